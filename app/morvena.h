@@ -6,6 +6,7 @@
 #include "core/str.h"
 #include "core/vec.h"
 #include "platform/cursor_file.h"
+#include "platform/frame_clock.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,9 +29,6 @@ struct textRecord;
 constexpr float kMinUIScale = 0.5f;
 constexpr float kMaxUIScale = 3.0f;
 float boundUIScale(float requested);
-
-// Seconds since the first call, on the monotonic clock.
-float getTime();
 
 // A mouse cursor loaded from "cursors\cursor_<name>.cur". The picture is
 // empty when the file could not be loaded (setting the cursor then hides the

@@ -13,12 +13,6 @@ constexpr float kBlinkPeriod = 1.0f;
 
 } // namespace
 
-float getTime()
-{
-    static const double start = monotonicSeconds();
-    return static_cast<float>(monotonicSeconds() - start);
-}
-
 void morvena::tick() { tickAt(monotonicSeconds()); }
 
 void morvena::tickAt(double now)

@@ -6,7 +6,7 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/world_state.h"
 
 namespace builderTasks {

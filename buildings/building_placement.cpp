@@ -10,7 +10,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "world/nav/nav_requests.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "app/localisation.h"
 #include "buildings/catalogue_help_texts.h"
+#include "core/log.h"
 #include "world/world_state.h"
 
 #include <cstring>
@@ -230,4 +231,14 @@ wstr getCatalogueHelpText(const str& typeName)
         typeName, {"building_grain_field", "building_rada", "building_hata", "building_chapel", "building_church"});
     if (!entry) return wstr();
     return getLanguageName() == "Ukrainian" ? entry->m_sHelpTextUk : entry->m_sHelpTextEn;
+}
+
+ent::base* createEnt(const str& className)
+{
+    const catalogue_entry* entry = findCatalogueEntry(className);
+    if (!entry || !entry->m_fnCreator) {
+        logLine("createEnt failed for %s", className.c_str());
+        return nullptr;
+    }
+    return entry->m_fnCreator();
 }

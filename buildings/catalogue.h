@@ -10,6 +10,10 @@
 #include "core/chunk_array.h"
 #include "core/str.h"
 
+namespace ent {
+class base;
+}
+
 struct catalogue_entry {
     str m_sName;
     wstr m_sTitle;       // translated once when the catalogue is finished
@@ -44,3 +48,7 @@ const catalogue_entry* findCatalogueEntry(const str& name);
 // The first entry that matches `typeName` exactly, or whose name is one of
 // `prefixKinds` and starts `typeName`.
 const catalogue_entry* matchCatalogueEntry(const str& typeName, std::initializer_list<const char*> prefixKinds);
+
+// A new entity of the catalogue's class, not initialised and in no list;
+// null (with a log line) for a class the catalogue cannot make.
+ent::base* createEnt(const str& className);

@@ -7,7 +7,7 @@
 #include "buildings/building_floors.h"
 #include "core/geometry.h"
 #include "settings/hotkey.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/world_state.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "menus/ui_help_dialog.h"
 #include "text/help_topics.h"
 #include "world/map_view.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "app/ui/ui_button.h"
 #include "core/str.h"
-#include "world/gpu_seam.h"
+#include "render/gl_gpu_seam.h"
 #include "world/map_view.h"
 
 int loadMenuTexture(const char* name)

@@ -9,7 +9,7 @@
 #include "menus/menu_textures.h"
 #include "menus/save_header.h"
 #include "platform/gl_functions.h"
-#include "world/gpu_seam.h"
+#include "render/gl_gpu_seam.h"
 
 #include <algorithm>
 #include <cmath>

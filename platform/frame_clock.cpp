@@ -32,3 +32,9 @@ void frameLimiter::waitForFrameEnd(double frameStart, int fpsLimit) const
         if (left > kSpinTail) m_sleep(left - kSpinTail);
     }
 }
+
+float getTime()
+{
+    static const double start = monotonicSeconds();
+    return static_cast<float>(monotonicSeconds() - start);
+}

@@ -4,6 +4,8 @@
 
 // Seconds on the monotonic high-resolution clock (an arbitrary origin).
 double monotonicSeconds();
+// Seconds since the first call, on the monotonic clock.
+float getTime();
 
 // Holds a frame back until it has lasted its share of a second at the frame
 // limit, measured from the time taken before the frame's message pump. It

@@ -1,7 +1,7 @@
 #include "render/frame_scene.h"
 
+#include "render/debug_lines.h"
 #include "world/map_view.h"
-#include "world/nav/debug_lines.h"
 
 void worldScene::drawTerrainPits(const mat4& viewProj, int pass) { m_world.drawTerrainPits(viewProj, pass); }
 void worldScene::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass)

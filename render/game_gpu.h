@@ -3,7 +3,7 @@
 // world object's texture cache and the ground it keeps in step with the
 // simulation (levelled sites, pit patches, claimed-ground strips).
 
-#include "world/gpu_seam.h"
+#include "render/gl_gpu_seam.h"
 
 class uiMapView;
 

@@ -7,7 +7,7 @@
 
 #include "core/chunk_array.h"
 #include "core/vec.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 
 class uiMapView;
 

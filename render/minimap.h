@@ -12,7 +12,7 @@
 #include "core/str.h"
 #include "core/vec.h"
 #include "render/programs/minimap_program.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 
 class uiMapView;
 

@@ -15,9 +15,9 @@
 #include "ent/nav_node.h"
 #include "save/level_node_grid.h"
 #include "save/level_settings.h"
+#include "world/hover_type.h"
 #include "world/level_file.h"
 #include "world/nav/nav_requests.h"
-#include "world/placement/hover_type.h"
 #include "world/world_state.h"
 
 namespace {
@@ -109,7 +109,7 @@ void joinIslandsThroughSpots(worldState& world)
 
 void worldState::loadLevel(const bool& skipObjects)
 {
-    logLine("uiMapView::loadLevel");
+    logLine("worldState::loadLevel");
     const std::string path = std::string(m_sMapFolder.c_str()) + "maps/" + m_pLevel->m_sName.c_str() + ".level_save";
     std::vector<std::uint8_t> bytes;
     std::string problem;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "buildings/entity_creators.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -14,9 +15,8 @@
 #include "ent/family.h"
 #include "save/level_settings.h"
 #include "world/door_instances.h"
-#include "world/map_messages.h"
+#include "world/front_end_seam.h"
 #include "world/nav/path_cache.h"
-#include "world/placement/ghost.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 
@@ -722,7 +722,7 @@ bool readSavedGame(archive& ar, stagedGame& g, str& error)
         }
         readSettings(ar, g);
         logLine("FILE VERSION: %d (STARTED %d)", g.m_iVersion, g.m_iStartVersion);
-        logLine("uiMapView::loadGame loading ents");
+        logLine("readSavedGame loading ents");
         readEntities(ar, g, error);
         readWorldLists(ar, g, error);
         readGraphTail(ar, g);

@@ -19,7 +19,7 @@
 #include "save/saved_view.h"
 #include "trade/world_map_block.h"
 #include "world/economy_stats.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/restored_lists.h"
 #include "world/road_link.h"
 #include "world/soil_zone.h"

@@ -25,7 +25,7 @@
 #include "save/saved_view.h"
 #include "save/version_ports.h"
 #include "world/door_instances.h"
-#include "world/map_messages.h"
+#include "world/front_end_seam.h"
 #include "world/nav/path_cache.h"
 #include "world/restored_lists.h"
 #include "world/tree_instance.h"
@@ -64,7 +64,7 @@ bool checkHeader(worldState& w, const wstr& name)
 bool readWholeFile(const wstr& name, saved::stagedGame& g, archive& ar, str& error)
 {
     if (!ar.isOpen()) {
-        logLine("uiMapView::loadGame - failed to load save");
+        logLine("readWholeFile - failed to load save");
         error = "the file cannot be opened";
         return false;
     }
@@ -331,9 +331,9 @@ void dropSavedGhosts(worldState& w)
 // Every entity finishes its own set-up and joins its kind's list.
 void finishEntities(worldState& w, int32_t version)
 {
-    logLine("uiMapView::loadGame e->init");
+    logLine("finishEntities e->init");
     for (ent::base* e : w.m_aEnts) e->init();
-    logLine("uiMapView::loadGame init buildings");
+    logLine("finishEntities init buildings");
     for (ent::base* e : w.m_aEnts) {
         if (!e->isBuilding()) continue;
         auto* b = static_cast<ent::building*>(e);
@@ -341,7 +341,7 @@ void finishEntities(worldState& w, int32_t version)
         b->updateFootprint();
     }
     for (ent::base* p : w.m_aProjects) w.m_seams.frontEnd().addToBuildQueue(static_cast<ent::building*>(p));
-    logLine("uiMapView::loadGame build parts, fences");
+    logLine("finishEntities build parts, fences");
     w.m_aBuildings.clear();
     w.m_aAgents.clear();
     w.m_aCitizens.clear();
@@ -362,7 +362,7 @@ void finishEntities(worldState& w, int32_t version)
     for (ent::base* e : w.m_aEnts)
         if (e->isGrainField()) static_cast<ent::building*>(e)->updatePlowedLinks();
     applyPortsBeforeFamilies(w, version);
-    logLine("uiMapView::loadGame f->init");
+    logLine("finishEntities f->init");
     for (ent::family* f : w.m_aFamilies) f->relink();
     applyPortsAfterFamilies(w, version);
     for (ent::base* e : w.m_aEnts) e->postLoad();
@@ -372,7 +372,7 @@ void finishEntities(worldState& w, int32_t version)
 
 bool worldState::loadGame(const wstr& name)
 {
-    logLine("uiMapView::loadGame");
+    logLine("worldState::loadGame");
     if (!isSafeSaveName(name)) {
         postWarning(*this, name + wstr(u" not found"));
         return false;
@@ -380,7 +380,7 @@ bool worldState::loadGame(const wstr& name)
     if (!checkHeader(*this, name)) return false;
 
     m_seams.frontEnd().setCursor("wait");
-    logLine("uiMapView::loadGame - loading settings");
+    logLine("worldState::loadGame - loading settings");
     auto staged = std::make_unique<saved::stagedGame>();
     auto ar = std::make_unique<archive>(savePath(name), FILE_READ_LOOSE);
     str error;
@@ -397,7 +397,7 @@ bool worldState::loadGame(const wstr& name)
     m_bLoadingGame = true;
     // Tests follow the load through the world's step hook and may fail it.
     const auto step = [this](const char* stepName) {
-        logLine("uiMapView::loadGame - %s", stepName);
+        logLine("worldState::loadGame - %s", stepName);
         if (m_fnStepHook) m_fnStepHook(stepName);
     };
     bool loaded = false;

@@ -33,7 +33,7 @@ namespace {
 // held and island recomputations wait in the queue for after the save.
 void finishNavRequests(worldState& w)
 {
-    logLine("uiMapView::saveGame finishing nav requests");
+    logLine("finishNavRequests finishing nav requests");
     std::deque<NavRequest> kept;
     for (;;) {
         NavRequest r;
@@ -128,7 +128,7 @@ void post(worldState& w, int kind, const wstr& text) { w.m_seams.frontEnd().post
 
 bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
 {
-    logLine("uiMapView::saveGame");
+    logLine("writeSavedGame");
     if (!isSafeSaveName(name)) {
         logLine("ERROR: saving %s refused: not a file name of the save folder", nativePath(name).c_str());
         post(w, MESSAGE_WARNING, name + translated(": failed to open file for writing"));
@@ -214,7 +214,7 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
             return false;
         }
     }
-    logLine("uiMapView::saveGame all done");
+    logLine("writeSavedGame all done");
     post(w, MESSAGE_INFO, name + translated(": saved"));
     return true;
 }

@@ -12,11 +12,11 @@
 #include "ent/task.h"
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
+#include "world/move_requests.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/terrain_nodes.h"
-#include "world/placement/occupied_space.h"
-#include "world/placement/selection.h"
+#include "world/occupied_space.h"
 #include "world/tree_instance.h"
 #include "world/world_state.h"
 

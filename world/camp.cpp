@@ -10,7 +10,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 

@@ -281,7 +281,7 @@ building* worldState::getNextProject(const bool& bDeliverableOnly, const bool& b
 
 void worldState::updateBuilders(const bool& bProjectFinished)
 {
-    logLine("uiMapView::updateBuilders");
+    logLine("worldState::updateBuilders");
     building* project = getNextProject(false, true);
     building* department = getConstructionDepartment();
     for (ent::base* e : m_aCitizens) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/chunk_array.h"
@@ -9,6 +10,18 @@
 #include "core/vec.h"
 
 struct occupiedSpace;
+
+// A picture for gpuSeam::uploadTexture: rows of m_iChannels (3 or 4) bytes a
+// texel, no padding.
+struct gpuPicture {
+    const uint8_t* m_pTexels = nullptr;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iChannels = 4;
+    bool m_bClamp = false; // the edges clamped, else repeated
+    bool m_bAnisotropic = false;
+    int m_iMaxLevel = -1; // the last mipmap level drawn from; -1 for all
+};
 
 // Where simulation code hands data to the GPU (road links, doors, particles,
 // crop and tree instances) and asks the view to keep its ground in step
@@ -44,6 +57,13 @@ public:
     // record about to go: its strip leaves the draw lists first.
     virtual void showClaimedGround(occupiedSpace& record) = 0;
     virtual void hideClaimedGround(const occupiedSpace& record) = 0;
+    // The world's own textures (the texture cache, the terrain's layers):
+    // whether this seam makes any, a mipmapped picture (its id) and an RGBA
+    // array of square layers filled one by one from layerTexels (its id).
+    virtual bool makesTextures() const = 0;
+    virtual int uploadTexture(const gpuPicture& picture) = 0;
+    virtual unsigned layeredTexture(int side, int layers, bool anisotropic,
+                                    const std::function<std::vector<uint8_t>(int layer)>& layerTexels) = 0;
 };
 
 // Hands nothing up and keeps no ground.
@@ -66,29 +86,17 @@ public:
     void removePit(int, int) override {}
     void showClaimedGround(occupiedSpace&) override {}
     void hideClaimedGround(const occupiedSpace&) override {}
+    bool makesTextures() const override { return false; }
+    int uploadTexture(const gpuPicture&) override { return 0; }
+    unsigned layeredTexture(int, int, bool, const std::function<std::vector<uint8_t>(int)>&) override { return 0; }
 };
-
-// How many writes the GL seam has made into this buffer since the program
-// started: what is drawn from a buffer's records and kept (the texture map)
-// is drawn again when this count moves.
-uint64_t gpuBufferWrites(uint32_t buffer);
 
 // clang-format off
 #define VADREL_GPU_METHODS(X)                                                                                          \
-    X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel) X(loadTexture) X(flattenTerrain)          \
-    X(recomputeTerrainNormals) X(digPit) X(setPitDepth) X(removePit) X(showClaimedGround) X(hideClaimedGround)
+    X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel) X(makesTextures) X(uploadTexture)         \
+    X(layeredTexture) X(loadTexture) X(flattenTerrain) X(recomputeTerrainNormals) X(digPit) X(setPitDepth)            \
+    X(removePit) X(showClaimedGround) X(hideClaimedGround)
 // clang-format on
-
-// Writes through OpenGL into the context current on the calling thread; a
-// world without a view keeps no ground of its own (render/game_gpu.h does).
-class glGpuSeam : public silentGpu {
-public:
-    bool hasContext() const override;
-    void bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data) override;
-    void textureSubImage(uint32_t texture, int x, int y, int width, int height, const void* rgba) override;
-    void texel(uint32_t texture, int x, int y, const uint8_t rgba[4]) override;
-    void floatTexel(uint32_t texture, int x, int y, const float rgba[4]) override;
-};
 
 // Keeps every write for tests to inspect. What the view does with its ground
 // is passed on to the running world's own seam, so the view still does it
@@ -118,4 +126,8 @@ public:
     void removePit(int first, int count) override;
     void showClaimedGround(occupiedSpace& record) override;
     void hideClaimedGround(const occupiedSpace& record) override;
+    // Makes none, as a world without a context does.
+    bool makesTextures() const override { return false; }
+    int uploadTexture(const gpuPicture&) override { return 0; }
+    unsigned layeredTexture(int, int, bool, const std::function<std::vector<uint8_t>(int)>&) override { return 0; }
 };

@@ -1,7 +1,6 @@
 #include "world/map_view.h"
 #include "save/autosave.h"
 
-#include "platform/gl_functions.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
@@ -25,6 +24,8 @@
 #include "ent/nav_node.h"
 #include "platform/virtual_keys.h"
 #include "render/face_parts.h"
+#include "render/gl_context.h"
+#include "render/gl_gpu_seam.h"
 #include "save/level_settings.h"
 #include "settings/hotkey.h"
 #include "settings/settings.h"
@@ -33,7 +34,6 @@
 #include "world/terrain/texture_cache.h"
 #include "world/terrain_layers.h"
 #include "world/world_seams.h"
-#include <SDL.h>
 
 worldPointer gpMap;
 worldState* gpWorld = nullptr;
@@ -77,7 +77,7 @@ uiMapView::uiMapView() : uiBox(vec2(0.0f, 0.0f), vec2(0.0f, 0.0f))
 
 int uiMapView::loadTexture(const str& name, const bool& scaleByQuality, const bool& clamp)
 {
-    return loadCachedTexture(m_aTextures, name, scaleByQuality, clamp);
+    return loadCachedTexture(m_seams.gpu(), m_aTextures, name, scaleByQuality, clamp);
 }
 
 void uiMapView::createItalicFont()
@@ -153,7 +153,7 @@ void terrainTexturesStep(uiMapView& w)
 {
     const float start = getTime();
     logLine("loading terrain textures");
-    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(gSettings.bAnisotropic);
+    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(w.m_seams.gpu(), gSettings.bAnisotropic);
     w.createDefaultTextures();
     logLine("loaded terrain textures in %f", getTime() - start);
 }
@@ -174,7 +174,7 @@ void portraitsAndSkeletonsStep(uiMapView& w, bool withGL)
         fillFacePartTable(w.m_aPortraitParts, faceDrawingPresent);
         logLine("face parts: %d", w.m_aPortraitParts.size());
         w.createPortraitProgram();
-        glPointSize(5.0f);
+        setGlPointSize(5.0f);
     }
     logLine("Loading animation skeletons...");
     std::string error;
@@ -186,7 +186,7 @@ void portraitsAndSkeletonsStep(uiMapView& w, bool withGL)
 
 void finishWorldStart(uiMapView& world, int step)
 {
-    const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
+    const bool withGL = glContextCurrent();
     switch (step) {
     case 0:
         if (withGL) createProgramsStep(world);
@@ -229,20 +229,9 @@ void uiMapView::init()
     const vec2 screen = m_pInput->screenSize();
     buildProjections(screen.y > 0.0f ? screen.x / screen.y : 1.0f);
     // The GL steps run only where a context exists; a headless world skips them.
-    if (SDL_GL_GetCurrentContext() != nullptr) logGLLimits();
+    if (glContextCurrent()) logGLLimits();
     if (worldFinishDeferral::active()) return;
     for (int step = 0; step < WORLD_FINISH_STEPS; ++step) finishWorldStart(*this, step);
-}
-
-void uiMapView::logGLLimits()
-{
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &m_iMaxTextureUnits);
-    logLine("GL_MAX_TEXTURE_IMAGE_UNITS: %d", m_iMaxTextureUnits);
-    GLint value = 0;
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &value);
-    logLine("GL_MAX_VERTEX_ATTRIBS: %d", value);
-    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &value);
-    logLine("GL_MAX_ARRAY_TEXTURE_LAYERS: %d", value);
 }
 
 // Without a GL context (a headless world) the icons stay unloaded.

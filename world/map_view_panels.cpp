@@ -20,10 +20,9 @@
 #include "hud/ui_tree_popup.h"
 #include "menus/ui_help_dialog.h"
 #include "menus/ui_main_menu.h"
+#include "render/gl_context.h"
 #include "settings/first_start.h"
 #include "trade/ui_world_map.h"
-
-#include <SDL.h>
 
 namespace {
 
@@ -111,7 +110,7 @@ void uiMapView::createPanels()
     const float s = m_pInput->uiScale();
     const float W = screen.x, H = screen.y;
     uiBox* root = m_pRootBox ? m_pRootBox : (gpMorvena ? gpMorvena->getMainFrame() : nullptr);
-    const bool withGL = SDL_GL_GetCurrentContext() != nullptr;
+    const bool withGL = glContextCurrent();
 
     const auto make = [&](const panelFrame& f) {
         uiBox* parent = f.toRoot ? root : this;

@@ -4,8 +4,7 @@
 
 #include "core/log.h"
 #include "core/png.h"
-#include "platform/gl_functions.h"
-#include "platform/gl_texture_arrays.h"
+#include "world/gpu_seam.h"
 
 namespace terrainLayers {
 
@@ -44,29 +43,9 @@ std::vector<uint8_t> pixels(const wstr& path)
     return layer;
 }
 
-unsigned buildTextureArray(bool anisotropic)
+unsigned buildTextureArray(gpuSeam& gpu, bool anisotropic)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    allocateMipmappedArray(GL_RGBA8, SIDE, COUNT);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    if (anisotropic) {
-        GLfloat most = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, most);
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int layer = 0; layer < COUNT; ++layer) {
-        const std::vector<uint8_t> texels = pixels(wstr(kFiles[layer]));
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, SIDE, SIDE, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    }
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    return texture;
+    return gpu.layeredTexture(SIDE, COUNT, anisotropic, [](int layer) { return pixels(wstr(kFiles[layer])); });
 }
 
 } // namespace terrainLayers

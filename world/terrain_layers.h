@@ -5,6 +5,8 @@
 
 #include "core/str.h"
 
+class gpuSeam;
+
 // The ground textures of the terrain, one layer of the terrain texture array
 // each, in layer order.
 namespace terrainLayers {
@@ -22,8 +24,8 @@ const char* fileName(int layer);
 // never reads past the pixels.
 std::vector<uint8_t> pixels(const wstr& path);
 
-// Builds the texture array from the layers (needs a current GL context and
-// the game's GL entry points); answers the texture id.
-unsigned buildTextureArray(bool anisotropic);
+// Builds the texture array from the layers through the seam (the game's
+// needs a current GL context and its GL entry points); answers the texture id.
+unsigned buildTextureArray(gpuSeam& gpu, bool anisotropic);
 
 } // namespace terrainLayers

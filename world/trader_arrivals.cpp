@@ -14,7 +14,7 @@
 #include "ent/nav_node.h"
 #include "ent/task.h"
 #include "trade/deal.h"
-#include "world/map_messages.h"
+#include "world/front_end_seam.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 

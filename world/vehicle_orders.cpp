@@ -6,7 +6,7 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "ent/livestock_animal.h"
-#include "world/map_messages.h"
+#include "world/front_end_seam.h"
 #include "world/world_state.h"
 
 using ent::building;

@@ -1,5 +1,5 @@
 #include "world/world_clock.h"
 
-#include "app/morvena.h"
+#include "platform/frame_clock.h"
 
 double programClock::realSeconds() const { return getTime(); }

@@ -7,6 +7,7 @@
 #include "buildings/farming/farming_kinds.h"
 #include "render/game_gpu.h"
 #include "render/gl_draw_seam.h"
+#include "render/gl_gpu_seam.h"
 #include "world/world_state.h"
 
 worldSeams::worldSeams()

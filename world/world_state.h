@@ -22,7 +22,7 @@
 #include "world/economy_stats.h"
 #include "world/name_lists.h"
 #include "world/nav_request.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/road_link.h"
 #include "world/seasons.h"
 #include "world/soil_zone.h"

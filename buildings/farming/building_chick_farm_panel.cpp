@@ -13,7 +13,7 @@
 #include "hud/statistics_text.h"
 #include "hud/ui_building_properties.h"
 #include "world/map_messages.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 
 namespace ent {
 

@@ -10,7 +10,7 @@
 #include "core/geometry.h"
 #include "core/log.h"
 #include "ent/building_part.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -16,7 +16,7 @@
 #include "ent/plough_wagon.h"
 #include "text/translated.h"
 #include "world/front_end_seam.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/vehicle_orders.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"

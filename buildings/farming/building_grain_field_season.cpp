@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "ent/agent.h"
 #include "text/translated.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {

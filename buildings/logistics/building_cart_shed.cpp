@@ -12,7 +12,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/vehicle_orders.h"
 
 namespace ent {

@@ -5,7 +5,7 @@
 #include "buildings/town/town_parts.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -17,7 +17,7 @@
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/nav/nav_graph.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 

@@ -19,7 +19,7 @@
 #include "ent/plan_type.h"
 #include "ent/planned_steps.h"
 #include "ent/task.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 

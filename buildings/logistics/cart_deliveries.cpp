@@ -8,8 +8,8 @@
 #include "ent/plan_type.h"
 #include "ent/task.h"
 #include "ent/transport.h"
-#include "world/placement/occupied_space.h"
-#include "world/placement/selection.h"
+#include "world/move_requests.h"
+#include "world/occupied_space.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 

@@ -20,7 +20,7 @@
 #include "ent/task.h"
 #include "ent/trading_boat.h"
 #include "world/nav/nav_requests.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 

@@ -19,7 +19,7 @@
 #include "ent/nav_node.h"
 #include "ent/plan_type.h"
 #include "ent/task.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/vehicle_orders.h"
 #include "world/world_state.h"
 

@@ -3,7 +3,7 @@
 #include "buildings/town/town_parts.h"
 #include "core/calendar.h"
 #include "ent/building_part.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/world_state.h"
 
 namespace ent {

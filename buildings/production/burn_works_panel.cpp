@@ -6,7 +6,7 @@
 #include "buildings/town/town_parts.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace burnWorks {

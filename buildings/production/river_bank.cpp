@@ -8,7 +8,7 @@
 #include "core/geometry.h"
 #include "ent/nav_wall.h"
 #include "world/nav/nav_graph.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/world_state.h"
 
 namespace ent {

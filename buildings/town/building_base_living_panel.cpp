@@ -12,7 +12,7 @@
 #include "settings/settings.h"
 #include "world/economy_stats.h"
 #include "world/map_messages.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 

@@ -13,7 +13,7 @@
 #include "ent/nav_node.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/tree_instance.h"
 #include "world/world_state.h"
 

@@ -6,7 +6,7 @@
 #include "core/archive.h"
 #include "core/geometry.h"
 #include "settings/hotkey.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -15,7 +15,7 @@
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/spatial_lookups.h"
 #include "world/world_state.h"
 

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {

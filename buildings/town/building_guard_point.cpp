@@ -3,7 +3,7 @@
 #include "buildings/town/building_guardhouse.h"
 #include "buildings/town/town_parts.h"
 #include "ent/task.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace ent {

@@ -7,7 +7,7 @@
 #include "core/archive.h"
 #include "ent/nav_node.h"
 #include "world/construction_management.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 #include "world/world_state.h"
 
 namespace ent {

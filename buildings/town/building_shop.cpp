@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "ent/building_part.h"
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 #include "world/world_state.h"
 
 namespace ent {

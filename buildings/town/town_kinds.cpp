@@ -8,8 +8,8 @@
 #include "buildings/town/building_guardhouse.h"
 #include "buildings/town/building_hata.h"
 #include "buildings/town/building_tree.h"
-#include "world/placement/hover_type.h"
-#include "world/placement/placement_state.h"
+#include "world/hover_type.h"
+#include "world/placement_state.h"
 #include "world/world_state.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "render/programs/program_builder.h"
 #include "render/terrain/tree_textures.h"
 #include "settings/settings.h"
+#include "world/hover_type.h"
 #include "world/map_view.h"
-#include "world/placement/hover_type.h"
 
 bool gbUseTreeLods = true;
 bool gbTreeCasePrograms = true;

@@ -14,8 +14,8 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/temp_path.h"
+#include "world/hover_type.h"
 #include "world/level_file.h"
-#include "world/placement/hover_type.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/geometry.h"
 #include "tests/support/headless_map_view.h"
 #include "world/map_view.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/terrain/view_matrices.h"
 
 // The pointer's ray starts at the middle depth, 400 above the ground, and

@@ -14,13 +14,13 @@
 #include "app/morvena.h"
 #include "hud/hud_drawing.h"
 #include "platform/gl_functions.h"
+#include "render/gl_gpu_seam.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
 #include "trade/ui_deal_dialog.h"
 #include "trade/ui_world_map.h"
-#include "world/gpu_seam.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "world/camp.h"
+#include "world/hover_type.h"
 #include "world/placement/ghost.h"
-#include "world/placement/hover_type.h"
 #include "world/world_seams.h"
 
 namespace {

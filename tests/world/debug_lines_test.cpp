@@ -6,9 +6,9 @@
 #include "app/morvena.h"
 #include "core/tables.h"
 #include "platform/gl_functions.h"
+#include "render/debug_lines.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
-#include "world/nav/debug_lines.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "ent/building_part.h"
 #include "render/ground_strips.h"
 #include "settings/hotkey.h"
+#include "world/hover_type.h"
 #include "world/map_view.h"
 #include "world/placement/bridge_placement.h"
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
-#include "world/placement/hover_type.h"
 #include "world/placement/world_input.h"
 #include "world/world_seams.h"
 
@@ -67,16 +67,6 @@ void setPavedEnd(ent::building& b, const vec3& end)
 void setRoadEnds(ent::building& b, const vec3& point, bool endOnly)
 {
     if (auto* road = dynamic_cast<ent::building_road*>(&b)) road->setEnds(point, endOnly);
-}
-
-ent::base* createEnt(const str& className)
-{
-    const catalogue_entry* entry = findCatalogueEntry(className);
-    if (!entry || !entry->m_fnCreator) {
-        logLine("createEnt failed for %s", className.c_str());
-        return nullptr;
-    }
-    return entry->m_fnCreator();
 }
 
 bool isTreeType(const str& typeName)

@@ -12,10 +12,6 @@ class base;
 class building;
 } // namespace ent
 
-// A new entity of the catalogue's class, not initialised and in no list;
-// null (with a log line) for a class the catalogue cannot make.
-ent::base* createEnt(const str& className);
-
 // The far end of a paved road ghost; both ends or the far one of a road's
 // (nothing for other kinds).
 void setPavedEnd(ent::building& b, const vec3& end);

@@ -2,11 +2,11 @@
 #include "buildings/building.h"
 #include "core/random.h"
 #include "settings/hotkey.h"
+#include "world/hover_type.h"
 #include "world/map_view.h"
 #include "world/placement/bridge_placement.h"
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
-#include "world/placement/hover_type.h"
 #include "world/placement/world_input.h"
 #include "world/world_seams.h"
 

@@ -9,7 +9,6 @@
 #include "assets/animation.h"
 #include "core/log.h"
 #include "core/png.h"
-#include "platform/gl_functions.h"
 #include "settings/settings.h"
 #include "world/gpu_seam.h"
 #include "world/world_state.h"
@@ -66,38 +65,18 @@ bool scaleImage(pixelRows& image, int quality)
     return scaled;
 }
 
-// Draws load their textures on first use, often between binding one unit and
-// the next: the texture the active unit held is bound again afterwards, or
-// that first frame would draw with the new texture in its place.
-int uploadTexture(const pixelRows& image, bool clamp, bool anisotropic, bool limitLevels)
+int uploadTexture(gpuSeam& gpu, const pixelRows& image, bool clamp, bool anisotropic, bool limitLevels)
 {
-    GLint held = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (anisotropic) {
-        GLfloat most = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, most);
-    }
-    // Rows of three bytes need not start on four-byte boundaries.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
-                 image.data.get());
-    if (limitLevels) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, CLAMPED_MAX_LEVEL);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(held));
-    return static_cast<int>(id);
+    gpuPicture picture;
+    picture.m_pTexels = image.data.get();
+    picture.m_iWidth = image.width;
+    picture.m_iHeight = image.height;
+    picture.m_iChannels = image.channels;
+    picture.m_bClamp = clamp;
+    picture.m_bAnisotropic = anisotropic;
+    picture.m_iMaxLevel = limitLevels ? CLAMPED_MAX_LEVEL : -1;
+    return gpu.uploadTexture(picture);
 }
-
-bool canUpload() { return glGpuSeam().hasContext() && glGenerateMipmap != nullptr; }
 
 } // namespace
 
@@ -111,33 +90,34 @@ int scaledTextureSide(int side, int quality) { return std::max(1, side / std::ma
 
 namespace {
 
-bool loadTextureFile(chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp)
+bool loadTextureFile(gpuSeam& gpu, chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp)
 {
     pixelRows image;
-    if (!canUpload() || !readImage(name, image)) return false;
+    if (!gpu.makesTextures() || !readImage(name, image)) return false;
     const int quality = scaleByQuality ? std::max(1, gSettings.iTextureQuality) : 1;
     if (quality != 1 && !scaleImage(image, quality)) return false;
 
     auto entry = std::make_unique<texture>();
     entry->m_sName = name;
-    entry->m_iId = uploadTexture(image, clamp, gSettings.bAnisotropic, clamp);
+    entry->m_iId = uploadTexture(gpu, image, clamp, gSettings.bAnisotropic, clamp);
 
     const str snowName = snowMapName(name);
     pixelRows snow;
-    if (!snowName.isEmpty() && readImage(snowName, snow)) entry->m_iSnowMap = uploadTexture(snow, false, false, false);
+    if (!snowName.isEmpty() && readImage(snowName, snow))
+        entry->m_iSnowMap = uploadTexture(gpu, snow, false, false, false);
     textures.push(entry.release());
     return true;
 }
 
 } // namespace
 
-int loadCachedTexture(chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp)
+int loadCachedTexture(gpuSeam& gpu, chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp)
 {
     for (const texture* t : textures)
         if (t->m_sName == name) return t->m_iId;
-    if (loadTextureFile(textures, name, scaleByQuality, clamp)) return textures[textures.size() - 1]->m_iId;
+    if (loadTextureFile(gpu, textures, name, scaleByQuality, clamp)) return textures[textures.size() - 1]->m_iId;
     if (name == str(CHECKERBOARD)) return -1;
-    const int fallback = loadCachedTexture(textures, str(CHECKERBOARD), false, false);
+    const int fallback = loadCachedTexture(gpu, textures, str(CHECKERBOARD), false, false);
     if (fallback == -1) logLine("ERROR: damn there's not even a checkerboard texture found!");
     return fallback;
 }

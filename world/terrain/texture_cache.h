@@ -3,6 +3,8 @@
 #include "core/chunk_array.h"
 #include "core/str.h"
 
+class gpuSeam;
+
 // One cached texture: the GL id, the GL id of its snow map (-1 for none) and
 // the file name it was asked for, which is the cache key.
 struct texture {
@@ -20,8 +22,8 @@ str snowMapName(const str& name);
 // never below one texel.
 int scaledTextureSide(int side, int quality);
 
-// The GL id of the named texture, read and uploaded (with its snow map) on
-// first use and kept in the list. A name that cannot be loaded answers the
-// checkerboard's id, and -1 when even that cannot be, or while no GL context
-// can take it.
-int loadCachedTexture(chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp);
+// The GL id of the named texture, read and uploaded (with its snow map)
+// through the seam on first use and kept in the list. A name that cannot be
+// loaded answers the checkerboard's id, and -1 when even that cannot be, or
+// while the seam makes no textures.
+int loadCachedTexture(gpuSeam& gpu, chunk_array<texture*>& textures, const str& name, bool scaleByQuality, bool clamp);

@@ -10,7 +10,7 @@
 #include "render/ground_cover_draw.h"
 #include "render/terrain_draw.h"
 #include "tests/buildings/farming/yard_world.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 
 namespace {
 

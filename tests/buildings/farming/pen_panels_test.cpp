@@ -10,7 +10,7 @@
 #include "ent/livestock_chick.h"
 #include "hud/statistics_text.h"
 #include "hud/ui_animal_list.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 
 namespace {
 

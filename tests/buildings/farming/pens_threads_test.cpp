@@ -68,7 +68,7 @@
 #include "trade/ui_world_map.h"
 #include "trade/world_map_town.h"
 #include "world/map_view.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 
 namespace {
 

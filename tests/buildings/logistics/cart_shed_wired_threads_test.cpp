@@ -26,8 +26,8 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/panel_hiring.h"
 #include "world/nav/nav_thread.h"
+#include "world/occupied_space.h"
 #include "world/placement/ghost.h"
-#include "world/placement/occupied_space.h"
 #include "world/placement/world_input.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ent/plan_type.h"
 #include "tests/buildings/construction_site.h"
 #include "tests/support/town_record_fixture.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 
 namespace {
 

@@ -68,7 +68,7 @@
 #include "trade/ui_world_map.h"
 #include "world/economy_stats.h"
 #include "world/map_view.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/vehicle_orders.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "buildings/logistics/building_trading_dock.h"
 #include "ent/nav_node.h"
 #include "tests/support/headless_map_view.h"
-#include "world/placement/placement_geometry.h"
+#include "world/shore_snap.h"
 #include "world/world_state.h"
 
 namespace {

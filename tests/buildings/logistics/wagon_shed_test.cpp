@@ -14,7 +14,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/record_patch.h"
 #include "tests/support/recording_seams.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/searches.h"
 #include "world/vehicle_orders.h"
 

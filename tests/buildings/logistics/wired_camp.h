@@ -16,6 +16,7 @@
 
 #include "assets/model.h"
 #include "buildings/building.h"
+#include "buildings/catalogue.h"
 #include "buildings/town/town_parts.h"
 #include "core/random.h"
 #include "ent/building_part.h"

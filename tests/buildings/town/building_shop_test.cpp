@@ -5,7 +5,7 @@
 #include "hud/ui_info_box.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/captured_log.h"
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 
 namespace {
 

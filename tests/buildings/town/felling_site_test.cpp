@@ -8,7 +8,7 @@
 #include "tests/buildings/town/forestry_world.h"
 #include "tests/support/recording_seams.h"
 #include "world/gpu_seam.h"
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 
 namespace {
 

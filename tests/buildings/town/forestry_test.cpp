@@ -7,7 +7,7 @@
 #include "core/utf.h"
 #include "hud/ui_info_box.h"
 #include "tests/buildings/town/forestry_world.h"
-#include "world/placement/placement_state.h"
+#include "world/placement_state.h"
 
 namespace {
 

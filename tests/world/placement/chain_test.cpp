@@ -2,7 +2,7 @@
 #include <map>
 
 #include "platform/virtual_keys.h"
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 #include "world/world_seams.h"
 
 namespace {

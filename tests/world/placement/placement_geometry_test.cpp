@@ -1,7 +1,6 @@
 #include "tests/buildings/building_geometry_fixture.h"
 
-#include "world/placement/placement_geometry.h"
-#include "world/placement/shore_snap.h"
+#include "world/shore_snap.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "tests/world/placement/placement_fixture.h"
 
+#include "buildings/catalogue.h"
 #include "ent/building_part.h"
 #include "platform/virtual_keys.h"
+#include "world/hover_type.h"
 #include "world/placement/ghost.h"
-#include "world/placement/hover_type.h"
 
 namespace {
 

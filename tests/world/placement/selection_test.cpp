@@ -5,6 +5,7 @@
 #include "ent/family.h"
 #include "ent/resource.h"
 #include "world/gpu_seam.h"
+#include "world/move_requests.h"
 #include "world/placement/selection.h"
 #include "world/placement/world_input.h"
 

@@ -9,7 +9,7 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/scoped_catalogue.h"
 #include "world/nav/nav_thread.h"
-#include "world/placement/placement_geometry.h"
+#include "world/shore_snap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "buildings/catalogue.h"
 #include "buildings/town/building_shop.h"
 #include "platform/virtual_keys.h"
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 #include "world/placement/world_input.h"
 
 namespace {

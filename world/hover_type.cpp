@@ -1,4 +1,4 @@
-#include "world/placement/hover_type.h"
+#include "world/hover_type.h"
 
 #include <cstring>
 

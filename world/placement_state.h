@@ -4,7 +4,7 @@
 #include "core/chunk_array.h"
 #include "core/str.h"
 #include "core/vec.h"
-#include "world/placement/occupied_space.h"
+#include "world/occupied_space.h"
 #include "world/world_state.h"
 
 namespace ent {

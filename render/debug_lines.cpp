@@ -1,4 +1,4 @@
-#include "world/nav/debug_lines.h"
+#include "render/debug_lines.h"
 
 #include <algorithm>
 #include <atomic>

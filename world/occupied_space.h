@@ -38,7 +38,3 @@ struct moveChoice {
     float m_flAmount = 0.0f;
     int m_iExtra = 0;
 };
-
-// A move request read back from a saved game is used only with a known
-// vehicle, a resource of the table, a finite amount and both buildings.
-bool isRestorableMoveRequest(const moveRequest& request);
