@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +54,12 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     gameProcess game(kGameDir + "/vadrel", home.string());
     ASSERT_TRUE(game.waitForLine(log, "Main message loop:")) << readText(log) << game.errors();
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents/Vadrel/save"));
+    // The game started itself anew with its heap in huge pages, which the
+    // system ends quickly.
+    std::ifstream environmentFile("/proc/" + std::to_string(game.pid()) + "/environ", std::ios::binary);
+    std::string environment((std::istreambuf_iterator<char>(environmentFile)), std::istreambuf_iterator<char>());
+    std::replace(environment.begin(), environment.end(), '\0', '\n');
+    EXPECT_NE(environment.find("glibc.malloc.hugetlb=1"), std::string::npos) << environment;
     // Let the loading end and the world run until it is heard before quitting:
     // bird song, wind and music play from the world's first frames.
     ASSERT_TRUE(game.waitForLine(log, "deleting tmp textures... done")) << readText(log);
