@@ -16,7 +16,8 @@
 // from the game folder, a home folder without settings, the offscreen video
 // driver, which draws on the processor, where one frame takes seconds. The
 // signal lands in the middle of a frame (its main scene) or of the level's
-// start, where a check only between frames would wait longest. The goal: the
+// start (as its maps load), where a check only between frames would wait
+// longest. The goal: the
 // game has ended within 1 s in each place on two cores (run under
 // `taskset -c 0,1`), having gone through its ordinary shutdown.
 // For reference, BM_KilledInTheMainMenu ends the game at the same point with
@@ -52,7 +53,8 @@ void measureClose(benchmark::State& state, const closePoint& point)
             const bool reached =
                 i == 0 ? game.waitForLine(log, point.lines[i]) : game.waitForNewLine(log, point.lines[i]);
             if (!reached) {
-                state.SkipWithError(("never logged \"" + point.lines[i] + "\": " + readText(log) + game.errors()).c_str());
+                state.SkipWithError(
+                    ("never logged \"" + point.lines[i] + "\": " + readText(log) + game.errors()).c_str());
                 return;
             }
         }
@@ -73,7 +75,7 @@ BENCHMARK(BM_CloseInTheMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark
 
 static void BM_CloseWhileALevelStarts(benchmark::State& state)
 {
-    measureClose(state, {{"--start-level", "level06"}, {"uiMapView::startLevel level06"}});
+    measureClose(state, {{"--start-level", "level06"}, {"uiMapView::startLevel level06", "reloadMaps"}});
 }
 BENCHMARK(BM_CloseWhileALevelStarts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
