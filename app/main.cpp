@@ -1,6 +1,7 @@
 // The game's program entry.
 #include "app/program_entry.h"
 #include "platform/gpu_preference.h"
+#include "platform/huge_page_heap.h"
 
 #include <cstdint>
 
@@ -15,4 +16,8 @@ namespace {
 [[maybe_unused]] const bool gbGpuPreferenceSet = forceNvidiaGpu();
 }
 
-int main(int argc, char** argv) { return runGame(argc, argv); }
+int main(int argc, char** argv)
+{
+    startWithHugePageHeap(argv);
+    return runGame(argc, argv);
+}

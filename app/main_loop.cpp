@@ -9,6 +9,7 @@
 #include "app/world_textures.h"
 #include "assets/texture_upload.h"
 #include "core/log.h"
+#include "platform/driver_finish.h"
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
 #include "render/programs/program_builder.h"
@@ -64,7 +65,12 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     // the world has joined the tree.
     const bool drawsTheMenu = m_bTexturesDone;
     m_ui.tick();
+    // A close asked for during the frame ends the game at once: the rest of
+    // the frame, the start options and the loading's next step would only
+    // keep the player waiting.
+    if (closeRequested()) return false;
     if (m_bTexturesDone && !m_bWorldInitialisedThisFrame) applyPendingStartOptions(world);
+    if (closeRequested()) return false;
     // The world comes up after this frame's tick, so its first update and
     // draw are in the next frame.
     if (!m_bTexturesDone && loader.modelsLoaded()) {
@@ -165,7 +171,6 @@ void mainLoop::presentFrame()
 {
     glDepthMask(GL_TRUE);
     // A frame cut short by a close request is not waited for nor shown.
-    if (closeRequested()) return;
-    glFinish();
+    if (!finishUnlessCloseRequested()) return;
     m_ui.swapBuffers();
 }

@@ -7,6 +7,7 @@
 #include "hud/build_bar_types.h"
 #include "hud/ui_build_bar.h"
 #include "menus/ui_main_menu.h"
+#include "platform/quit_signals.h"
 #include "save/level_settings.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
@@ -33,6 +34,8 @@ bool startLevelFromTheMenu(const std::string& level, uiMapView& world)
         return false;
     }
     menu->startLevel(str(level.c_str()));
+    // A close asked for during the start stopped it: the game is ending.
+    if (closeRequested()) return false;
     if (!world.m_bLevelStarted || world.m_sMapLevel != str(level.c_str())) {
         logLine("ERROR: start option: level %s did not start", level.c_str());
         return false;

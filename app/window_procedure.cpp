@@ -30,7 +30,9 @@ bool pumpMessages()
             wndProc(gpMorvena ? gpMorvena->m_hWnd : nullptr, message.iMessage, message.wParam, message.lParam);
         }
     }
-    return true;
+    // A signal that came while a message's work ran (a level's start) ends
+    // the game before that work is updated or drawn.
+    return !quitSignalled();
 }
 
 namespace {

@@ -90,7 +90,10 @@
     X(glDeleteQueries, PFNGLDELETEQUERIESPROC)                                                                         \
     X(glBeginQuery, PFNGLBEGINQUERYPROC)                                                                               \
     X(glEndQuery, PFNGLENDQUERYPROC)                                                                                   \
-    X(glGetQueryObjectui64v, PFNGLGETQUERYOBJECTUI64VPROC)
+    X(glGetQueryObjectui64v, PFNGLGETQUERYOBJECTUI64VPROC)                                                             \
+    X(glFenceSync, PFNGLFENCESYNCPROC)                                                                                 \
+    X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                                                       \
+    X(glDeleteSync, PFNGLDELETESYNCPROC)
 
 #define VADREL_GL_DECLARE(name, type) extern type vadrel_##name;
 VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
@@ -174,6 +177,9 @@ VADREL_GL_FUNCTIONS(VADREL_GL_DECLARE)
 #define glBeginQuery vadrel_glBeginQuery
 #define glEndQuery vadrel_glEndQuery
 #define glGetQueryObjectui64v vadrel_glGetQueryObjectui64v
+#define glFenceSync vadrel_glFenceSync
+#define glClientWaitSync vadrel_glClientWaitSync
+#define glDeleteSync vadrel_glDeleteSync
 
 // Fetches every entry point from the current context (SDL's loader). Returns
 // true when all were found; otherwise the names of the missing ones are put

@@ -9,6 +9,7 @@
 #include "app/debug_forwarding.h"
 #include "core/log.h"
 #include "ent/base.h"
+#include "platform/driver_finish.h"
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
 #include "render/camera.h"
@@ -438,7 +439,10 @@ bool framePassMayBegin(const char* pass)
 {
     // The game ends after such a frame: one line says where it stopped.
     static bool stopLogged = false;
-    if (closeRequested()) {
+    // The driver finishes what earlier passes queued before this one
+    // begins: a close asked for meanwhile is seen at once, not after
+    // seconds of queued drawing that the calls of this pass would wait for.
+    if (!finishUnlessCloseRequested()) {
         if (!stopLogged)
             logLine("close requested: the frame stops before its %s (%.0f ms after the request)", pass,
                     millisecondsSinceCloseRequest());

@@ -5,6 +5,7 @@
 
 #include "buildings/building.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/frame_render.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
@@ -191,6 +192,9 @@ void drawChunkRuns(uiMapView& w, int first, int count, GLenum mode, int indexes,
     const unsigned season = terrainSeasonBits(w);
     int runStart = first;
     while (runStart < first + count) {
+        // A case met for the first time builds its program, a tenth of a
+        // second and more on a software driver.
+        if (closeRequested()) return;
         const unsigned bits =
             listed ? season | terrainChunkBits(w, order[static_cast<size_t>(runStart)]) : terrainCase::GENERAL;
         int runEnd = runStart + 1;

@@ -9,6 +9,7 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "platform/quit_signals.h"
 #include "render/terrain/plant_instances.h"
 #include "render/terrain/terrain_mesh.h"
 #include "save/level_images.h"
@@ -19,6 +20,21 @@
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/road_wear.h"
+
+namespace {
+
+// A close asked for while a level starts ends the game: the steps left would
+// only keep the player waiting (a second and more on a software driver), and
+// the half-built level is never updated or drawn, as the frame ends with it.
+bool levelStartMayGoOn(const char* step)
+{
+    if (!closeRequested()) return true;
+    logLine("close requested: the level start stops before %s (%.0f ms after the request)", step,
+            millisecondsSinceCloseRequest());
+    return false;
+}
+
+} // namespace
 
 void uiMapView::clearLevel()
 {
@@ -101,6 +117,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
         return false;
     }
 
+    if (!levelStartMayGoOn("clearing the level")) return false;
     clearLevel();
     m_pLevel->setLevel(name, option);
     m_sMapLevel = name;
@@ -112,9 +129,11 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     if (m_pCopyButton) m_pCopyButton->setVisible(false);
     m_seams.frontEnd().showCampButton(true);
 
+    if (!levelStartMayGoOn("its maps")) return false;
     reloadMaps();
     if (m_fnLevelSeed) seedGameRandom(m_fnLevelSeed());
 
+    if (!levelStartMayGoOn("its ground and entities")) return false;
     if (newGame) {
         createTerrainNodes();
         populateNewLevel();
@@ -126,10 +145,13 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     }
     claimEntrySquares();
 
+    if (!levelStartMayGoOn("its plants")) return false;
     logLine("creating plants");
     createPlants();
+    if (!levelStartMayGoOn("its ground's normals")) return false;
     recomputeTerrainNormals();
     recomputeChunkTriangleNormals(m_aChunks);
+    if (!levelStartMayGoOn("its minimap")) return false;
     generateMinimap();
     logLine("adding level sounds");
     return true;

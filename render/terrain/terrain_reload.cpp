@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/terrain/level_maps.h"
 #include "render/terrain/terrain_maps.h"
 #include "render/terrain/terrain_mesh.h"
@@ -85,6 +86,9 @@ void uiMapView::reloadMaps()
         return;
     }
 
+    // A close asked for meanwhile ends the game: the level's start, which
+    // asks again after this, is left unfinished and its ground never drawn.
+    if (closeRequested()) return;
     seedGameRandom(LEVEL_POINTS_SEED);
     m_iPlantPointCount = layGridFromMaps(grid, maps, m_aPlantPoints.get());
     updateChunkHeightBounds();
@@ -92,12 +96,14 @@ void uiMapView::reloadMaps()
         grid, maps, [this](const vec3& p) { return getTerrainHeight(p, true); }, m_pLevelTreePoints.get());
     logLine("Generated %d map trees", m_iTreeCount);
     seedGameRandomFromClock();
+    if (closeRequested()) return;
 
     for (int k = 0; k < m_iPlantPointCount; ++k) {
         vec3& p = m_aPlantPoints[k].m_vPosition;
         p.y = getTerrainHeight(p, true);
     }
     layBackgroundGrid(grid, maps.m_background);
+    if (closeRequested()) return;
     recomputeTerrainNormals();
     applySnowRoadMask(grid, maps.m_snowRoad);
     uploadTerrain(maps.m_background);

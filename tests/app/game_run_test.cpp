@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +54,12 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
     gameProcess game(kGameDir + "/vadrel", home.string());
     ASSERT_TRUE(game.waitForLine(log, "Main message loop:")) << readText(log) << game.errors();
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents/Vadrel/save"));
+    // The game started itself anew with its heap in huge pages, which the
+    // system ends quickly.
+    std::ifstream environmentFile("/proc/" + std::to_string(game.pid()) + "/environ", std::ios::binary);
+    std::string environment((std::istreambuf_iterator<char>(environmentFile)), std::istreambuf_iterator<char>());
+    std::replace(environment.begin(), environment.end(), '\0', '\n');
+    EXPECT_NE(environment.find("glibc.malloc.hugetlb=1"), std::string::npos) << environment;
     // Let the loading end and the world run until it is heard before quitting:
     // bird song, wind and music play from the world's first frames.
     ASSERT_TRUE(game.waitForLine(log, "deleting tmp textures... done")) << readText(log);
@@ -101,8 +108,8 @@ TEST(GameRun, StartsLogsInOrderAndQuitsCleanlyOnTerminate)
 }
 
 // Ctrl+C in the terminal and a plain kill both end the game through its
-// shutdown, while it loads and once the world is up (a plain kill of the
-// running world is the start test's own end).
+// shutdown, while it loads, once the world is up and while a level starts
+// (a plain kill of the running world is the start test's own end).
 TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
 {
     const struct {
@@ -110,11 +117,18 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         int signal;
         const char* after;
         bool startIgnoringInterrupts;
+        std::vector<std::string> arguments;
     } cases[] = {
-        {"interrupt while loading", SIGINT, "Main message loop:", false},
-        {"terminate while loading", SIGTERM, "Main message loop:", false},
-        {"interrupt with the world up", SIGINT, "deleting tmp textures... done", false},
-        {"interrupt, started by a shell that ignored it", SIGINT, "deleting tmp textures... done", true},
+        {"interrupt while loading", SIGINT, "Main message loop:", false, {}},
+        {"terminate while loading", SIGTERM, "Main message loop:", false, {}},
+        {"interrupt with the world up", SIGINT, "deleting tmp textures... done", false, {}},
+        {"interrupt, started by a shell that ignored it", SIGINT, "deleting tmp textures... done", true, {}},
+        // The start stops at its next step; its start option is then no error.
+        {"terminate while a level starts",
+         SIGTERM,
+         "uiMapView::startLevel level06",
+         false,
+         {"--start-level", "level06"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,13 +138,15 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         std::filesystem::path log = home / "Documents/Vadrel/log.txt";
         ASSERT_TRUE(writeCheapSettings(log.parent_path()));
 
-        gameProcess game(kGameDir + "/vadrel", home.string(), {}, c.startIgnoringInterrupts);
+        gameProcess game(kGameDir + "/vadrel", home.string(), c.arguments, c.startIgnoringInterrupts);
         ASSERT_TRUE(game.waitForLine(log, c.after)) << readText(log) << game.errors();
         const bool loading = std::string(c.after) == "Main message loop:";
+        const bool levelStarting = !c.arguments.empty();
         // A few frames of the running world; while loading the request goes
         // at once, since a quiet machine reads every model in well under a
-        // second and the test would then see no loader to stop.
-        if (!loading) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // second and the test would then see no loader to stop, and so it
+        // does while a level starts, which takes about as long.
+        if (!loading && !levelStarting) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (loading) {
             // How long the end takes is the machine's load's: recorded, not
             // bounded.
@@ -144,6 +160,7 @@ TEST(GameRun, InterruptOrTerminateEndsTheGameCleanlyAtAnyTime)
         const std::string text = readText(log);
         EXPECT_NE(text.find("exiting...\n"), std::string::npos) << text;
         EXPECT_NE(text.find("done exiting.\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
         // The game does not wait for the rest of the models: the loader
         // stops at its next file, and the textures, cached once every model
         // is read, never are.

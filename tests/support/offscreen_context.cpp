@@ -9,6 +9,9 @@ std::string offscreenGLContext::open(int width, int height, bool debug)
 {
     close();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL would turn Ctrl+C and a plain kill into a quit event that nothing
+    // here reads: a benchmark or test then could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
     m_bSdlStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
