@@ -7,6 +7,7 @@
 
 #include "buildings/building.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/production/building_well.h"
 #include "buildings/town/building_base_living.h"
 #include "buildings/town/building_shop.h"
 #include "core/utf.h"
@@ -231,15 +232,35 @@ void growingTown::keepBuildersAtWork()
                 return;
 }
 
+int growingTown::drinkingWells()
+{
+    // A well on low ground draws water the households cannot drink, as its
+    // panel shows: only the others serve the houses.
+    int wells = 0;
+    for (ent::building* b : m_run.town().buildingsOfKind("building_well"))
+        if (auto* well = dynamic_cast<ent::building_well*>(b); well && !well->m_bLowQuality) ++wells;
+    return wells;
+}
+
 void growingTown::keepWaterNearTheHouses()
 {
-    const int wells = static_cast<int>(m_run.town().buildingsOfKind("building_well").size());
-    if (m_pNewestHouse == nullptr || wells * FAMILIES_PER_WELL >= static_cast<int>(world().m_aFamilies.size())) return;
-    // The town spreads ring by ring from the camp: the new well goes among
-    // the newest houses.
-    if (!m_run.town().placeFromBuildBar(kWellRow.m_szType, m_pNewestHouse->m_vPos, 0.0f, scenarioTown::TOWN_FARTHEST))
+    if (m_pNewestHouse == nullptr ||
+        drinkingWells() * FAMILIES_PER_WELL >= static_cast<int>(world().m_aFamilies.size()))
         return;
+    // The town spreads ring by ring from the camp: the new well goes among
+    // the newest houses, by one standing on ground high enough for
+    // drinking water.
+    const ent::building* by = m_pNewestHouse;
+    const std::vector<townRun::placedBuilding>& placed = m_run.placed();
+    for (auto p = placed.rbegin(); p != placed.rend() && !onHighGround(*by); ++p)
+        if (p->m_pBuilding->isHata() && onHighGround(*p->m_pBuilding)) by = p->m_pBuilding;
+    if (!m_run.town().placeFromBuildBar(kWellRow.m_szType, by->m_vPos, 0.0f, scenarioTown::TOWN_FARTHEST)) return;
     m_pNewestHouse = nullptr;
+}
+
+bool growingTown::onHighGround(const ent::building& b)
+{
+    return world().getTerrainHeight(b.m_vPos, false) >= ent::building_well::LOW_GROUND + HIGH_GROUND_MARGIN;
 }
 
 void growingTown::keepTheWoodComing()
@@ -314,10 +335,29 @@ float growingTown::foodOnTheMarket()
     return food;
 }
 
+float growingTown::foodInTown()
+{
+    float food = 0.0f;
+    for (int32_t type = 1; type < resource::COUNT; ++type)
+        if (resource::isFood(static_cast<resource::type>(type)))
+            food += world().getResourceTotal(static_cast<resource::type>(type), true);
+    return food;
+}
+
+void growingTown::sellWhatTheTownHolds()
+{
+    for (int32_t type = 1; type < resource::COUNT; ++type) {
+        const auto kind = static_cast<resource::type>(type);
+        if (resource::isFood(kind) && world().getResourceTotal(kind, true) >= FOOD_WORTH_A_CARD) putOnAStall(kind);
+    }
+}
+
 bool growingTown::wantsToBuy(resource::type kind)
 {
     const float families = static_cast<float>(world().m_aFamilies.size());
-    if (resource::isFood(kind)) return foodOnTheMarket() < FOOD_PER_FAMILY * families;
+    // The stalls show no more than their shelves hold: the food the town
+    // holds in its stores says whether more is wanted.
+    if (resource::isFood(kind)) return foodInTown() < FOOD_PER_FAMILY * families;
     if (isClothing(kind)) return world().getResourceTotal(kind, true) < CLOTHING_PER_FAMILY * families;
     for (const workshopInput& input : kWorkshopInputs)
         if (input.m_eGood == kind)
@@ -331,9 +371,11 @@ bool growingTown::buyFrom(const worldMapTown& seller, resource::type kind, float
     worldMapPlayer player(m_run.town());
     uiWorldMap& map = player.map();
     bool dealt = false;
+    bool sent = false;
     if (seller.m_iContactState == CONTACT_NONE) {
         // A contact lasts a month: the messenger goes again once it lapsed.
-        if (player.open() && player.sendMessenger(seller.m_iIndex)) ++m_iMessengers;
+        sent = player.open() && player.sendMessenger(seller.m_iIndex);
+        m_iMessengers += sent;
     } else if (seller.m_iContactState == CONTACT_OPEN && player.open()) {
         // A town sells only its whole offer of a kind.
         dealt = player.makeDeal(seller.m_iIndex, kind, true, {static_cast<int>(offer)});
@@ -343,7 +385,7 @@ bool growingTown::buyFrom(const worldMapTown& seller, resource::type kind, float
         ++m_aDealsMade[kind];
         if (resource::isFood(kind) || isClothing(kind)) putOnAStall(kind);
     }
-    return dealt;
+    return dealt || sent;
 }
 
 void growingTown::putOnAStall(resource::type kind)
@@ -375,18 +417,23 @@ void growingTown::trade()
 {
     ent::building* post = tradingPost();
     if (!post || post->m_eState != ent::building::ACTIVE || !post->m_pManager) return;
+    sellWhatTheTownHolds();
     worldMapPlayer player(m_run.town());
-    // One errand on the map a look: a messenger sent or a deal made.
-    for (const worldMapTown& t : player.map().m_aTowns) {
-        if (t.m_bOurTown || t.m_bRiver) continue;
-        for (const ent::resource& offer : t.m_aOffers) {
-            const auto kind = static_cast<resource::type>(offer.m_eType);
-            if (offer.m_flAmount < 1.0f || !wantsToBuy(kind) || dealPendingFor(kind)) continue;
-            if (t.m_iContactState == CONTACT_MESSENGER_SENT) break;
-            buyFrom(t, kind, offer.m_flAmount);
-            return;
+    // One errand on the map a look: a messenger sent or a deal made. The
+    // builders' nails go first, since without them no house rises; an
+    // errand the map refuses (the treasury short of a deal) leaves the
+    // look to the next good.
+    for (const bool nails : {true, false})
+        for (const worldMapTown& t : player.map().m_aTowns) {
+            if (t.m_bOurTown || t.m_bRiver) continue;
+            for (const ent::resource& offer : t.m_aOffers) {
+                const auto kind = static_cast<resource::type>(offer.m_eType);
+                if ((kind == resource::NAIL) != nails) continue;
+                if (offer.m_flAmount < 1.0f || !wantsToBuy(kind) || dealPendingFor(kind)) continue;
+                if (t.m_iContactState == CONTACT_MESSENGER_SENT) break;
+                if (buyFrom(t, kind, offer.m_flAmount)) return;
+            }
         }
-    }
 }
 
 void growingTown::frame()
@@ -442,17 +489,33 @@ std::string growingTown::summary()
     out << "houses added " << m_iHousesAdded << " (" << m_iSitesMovedOn << " moved to the front)"
         << " (" << m_iHousesUnplaced << " found no place), " << housesAhead() << " free or rising; builders "
         << builders() << " of " << openBuilderPlaces << "; open posts " << world().m_aEntStats.size() << "; idle men "
-        << m_run.town().idleMen() << "; clothing deals";
+        << m_run.town().idleMen() << "; treasury " << world().m_flTreasury << "; clothing deals";
     for (const auto& [kind, count] : m_aDealsMade) out << " " << count << "x" << static_cast<int>(kind);
     out << "; wood " << world().getResourceTotal(resource::WOOD, true) << ", firewood "
         << world().getResourceTotal(resource::FIREWOOD, true) << ", thatch "
-        << world().getResourceTotal(resource::THATCH, true) << "; food on the market " << foodOnTheMarket()
-        << "; clothes " << world().getResourceTotal(resource::CLOTHES, true) << ", warm "
+        << world().getResourceTotal(resource::THATCH, true) << ", nails "
+        << world().getResourceTotal(resource::NAIL, true) << ", iron " << world().getResourceTotal(resource::IRON, true)
+        << "; food on the market " << foodOnTheMarket() << " (in store";
+    // A kind held in store but offered on no stall shows whether the stalls
+    // or the town's supply run short.
+    for (int32_t type = 1; type < resource::COUNT; ++type) {
+        const auto kind = static_cast<resource::type>(type);
+        if (!resource::isFood(kind)) continue;
+        const float held = world().getResourceTotal(kind, true);
+        if (held >= 1.0f) out << " " << static_cast<int>(held) << "x" << type << "/" << world().getMarketTotal(kind);
+    }
+    out << "); clothes " << world().getResourceTotal(resource::CLOTHES, true) << ", warm "
         << world().getResourceTotal(resource::WARM_CLOTHES, true) << ", shoes "
         << world().getResourceTotal(resource::SHOES, true);
     for (ent::building* forestry : m_run.town().buildingsOfKind("building_forestry"))
         out << "; forestry " << forestry->m_aWorkers.size() << " of " << forestry->m_iWantedWorkers << " \""
             << wideToUtf8(forestry->getStatusText()).c_str() << "\"";
+    float drinkingWater = 0.0f;
+    const int wells = static_cast<int>(m_run.town().buildingsOfKind("building_well").size());
+    for (ent::building* b : m_run.town().buildingsOfKind("building_well"))
+        drinkingWater += b->getResourceAmount(resource::DRINKING_WATER, true, false);
+    out << "; wells " << wells << " (" << wells - drinkingWells() << " on low ground), drinking water "
+        << drinkingWater;
     int tents = 0;
     for (ent::family* f : world().m_aFamilies) tents += f->m_bInTent;
     out << "; " << tents << " families in tents";
@@ -467,6 +530,34 @@ std::string growingTown::summary()
                 << (world().m_aChopList.contains(tree) ? " listed" : "") << "]";
         }
     };
+    // Families a week without food or water in the house: how far the
+    // nearest stall that sells food, or the nearest well, stands.
+    const double now = world().getGameTime();
+    for (ent::family* f : world().m_aFamilies) {
+        if (f->m_bMovingOut || !f->m_pDwelling) continue;
+        const bool hungry = now - f->m_flLastFood > ent::base::WEEK;
+        const bool thirsty = now - f->m_flLastWater > ent::base::WEEK;
+        if (!hungry && !thirsty) continue;
+        float stall = 1e9f, well = 1e9f;
+        for (ent::base* e : world().m_aBuildings) {
+            auto* b = ent::asBuilding(e);
+            if (!b || b->m_eState != ent::building::ACTIVE) continue;
+            const float d = (b->m_vPos - f->m_pDwelling->m_vPos).length();
+            if (auto* shop = dynamic_cast<ent::building_shop*>(b)) {
+                bool food = false;
+                for (int32_t good : shop->m_aSaleSlots)
+                    food |= resource::isFood(static_cast<resource::type>(good)) &&
+                            shop->sellsResource(static_cast<resource::type>(good));
+                if (food) stall = std::min(stall, d);
+            } else if (b->isWell()) {
+                well = std::min(well, d);
+            }
+        }
+        out << "; " << (hungry ? "hungry" : "") << (thirsty ? " thirsty" : "") << " family (money " << f->m_flMoney
+            << ", food " << static_cast<int>((now - f->m_flLastFood) / ent::base::WEEK) << " weeks, water "
+            << static_cast<int>((now - f->m_flLastWater) / ent::base::WEEK) << " weeks) stall at " << stall
+            << ", well at " << well;
+    }
     describeSite("queue head", world().m_aProjects.isEmpty() ? nullptr : ent::asBuilding(world().m_aProjects[0]));
     describeSite("builders at", world().getNextProject(false, false));
     if (!m_aUnplaced.empty()) {

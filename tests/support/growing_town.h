@@ -14,7 +14,8 @@
 // - drags a house, or a site whose materials are to be had, to the front
 //   of the build queue when the site at its head has made no progress for
 //   a month (it waits for a material no one brings);
-// - puts a well down among the newest houses for every few families;
+// - puts a well down among the newest houses on ground that gives
+//   drinking water for every few families;
 // - while wood or firewood runs short, lets a builder go for a waiting
 //   forestry post, or opens another;
 // - keeps a post open: when the town's vacancy list runs dry, one more post
@@ -99,9 +100,11 @@ private:
     // one woodcutter gets a builder let go for its waiting post, and one
     // whose posts are all taken opens one more.
     void keepTheWoodComing();
-    // A well for every FAMILIES_PER_WELL families, put down near the newest
-    // house.
+    // A drinking well for every FAMILIES_PER_WELL families, put down near
+    // the newest house on high enough ground.
     void keepWaterNearTheHouses();
+    int drinkingWells();
+    bool onHighGround(const ent::building& b);
     void keepAPostOpen();
     void chooseOrchardTrees();
     // The first errand on the world map that the town needs: a messenger
@@ -117,6 +120,11 @@ private:
     void putOnAStall(ent::resource::type kind);
     ent::building* tradingPost();
     float foodOnTheMarket();
+    // The food the town's stores and stalls hold.
+    float foodInTown();
+    // A food the town holds enough of to sell but no stall sells gets a
+    // card on a stall (one the town has run out of).
+    void sellWhatTheTownHolds();
 
     // How many houses stand free or rise ahead of the newcomers: a couple,
     // and more as the town grows.
@@ -128,11 +136,15 @@ private:
     static constexpr double HEAD_STUCK_FOR = townRun::GAME_MONTH;
     // No more houses rise at once than this many per builder at work.
     static constexpr int HOUSES_PER_BUILDER = 2;
-    // Clothing the town wants in store, and food on its stalls, for each
-    // family before it buys more.
+    // Clothing and food the town wants in store for each family before it
+    // buys more.
     static constexpr float CLOTHING_PER_FAMILY = 8.0f;
-    static constexpr float FOOD_PER_FAMILY = 60.0f;
-    static constexpr int FAMILIES_PER_WELL = 6;
+    static constexpr float FOOD_PER_FAMILY = 200.0f;
+    static constexpr float FOOD_WORTH_A_CARD = 100.0f;
+    static constexpr int FAMILIES_PER_WELL = 4;
+    // How far above the ground where wells draw undrinkable water a house
+    // must stand for a well beside it.
+    static constexpr float HIGH_GROUND_MARGIN = 5.0f;
     // What the town keeps of a workshop's cloth or leather.
     static constexpr float INPUT_IN_STORE = 200.0f;
     static constexpr float WOOD_PER_FAMILY = 100.0f;
