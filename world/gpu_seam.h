@@ -93,9 +93,9 @@ public:
 
 // clang-format off
 #define VADREL_GPU_METHODS(X)                                                                                          \
-    X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel) X(makesTextures) X(uploadTexture)         \
-    X(layeredTexture) X(loadTexture) X(flattenTerrain) X(recomputeTerrainNormals) X(digPit) X(setPitDepth)            \
-    X(removePit) X(showClaimedGround) X(hideClaimedGround)
+    X(hasContext) X(bufferSubData) X(textureSubImage) X(texel) X(floatTexel) X(loadTexture) X(flattenTerrain)          \
+    X(recomputeTerrainNormals) X(digPit) X(setPitDepth) X(removePit) X(showClaimedGround) X(hideClaimedGround)        \
+    X(makesTextures) X(uploadTexture) X(layeredTexture)
 // clang-format on
 
 // Keeps every write for tests to inspect. What the view does with its ground
