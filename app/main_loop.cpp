@@ -50,6 +50,9 @@ void mainLoop::run(uiMapView& world, modelLoaderThread& loader)
 {
     while (runFrame(world, loader)) {
     }
+    // Its queries go while the context they were made in is still there.
+    if (m_pCostLog) m_pCostLog->abandonFrame();
+    m_pCostLog.reset();
 }
 
 bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
@@ -64,7 +67,9 @@ bool mainLoop::runFrame(uiMapView& world, modelLoaderThread& loader)
     // The world, and the main menu it opens on, are drawn by the tick once
     // the world has joined the tree.
     const bool drawsTheMenu = m_bTexturesDone;
+    if (m_pCostLog && drawsTheMenu) m_pCostLog->beginFrame(frameStart);
     m_ui.tick();
+    if (m_pCostLog && drawsTheMenu && !closeRequested()) m_pCostLog->endFrame(m_limiter.now());
     // A close asked for during the frame ends the game at once: the rest of
     // the frame, the start options and the loading's next step would only
     // keep the player waiting.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/frame_cost_log.h"
 #include "app/loading_screen.h"
 #include "app/start_options.h"
 #include "platform/frame_clock.h"
 
+#include <memory>
 #include <utility>
 
 class morvena;
@@ -24,6 +26,7 @@ public:
     void setStartOptions(startOptions options)
     {
         m_bLogFirstMenuFrame = options.m_bLogFirstMenuFrame;
+        if (options.m_bLogFrameCosts) m_pCostLog = std::make_unique<frameCostLog>();
         m_startOptions = std::move(options);
     }
     // Runs frames until the quit message.
@@ -59,4 +62,6 @@ private:
     startOptions m_startOptions;
     // Cleared once the first frame that drew the menu is logged.
     bool m_bLogFirstMenuFrame = false;
+    // Set by the start option that logs what the world's frames cost.
+    std::unique_ptr<frameCostLog> m_pCostLog;
 };

@@ -99,6 +99,8 @@ startOptions readStartOptions(int argc, const char* const* argv)
             options.m_bFoundCamp = true;
         } else if (argument == "--log-frame-passes") {
             options.m_bLogFramePasses = true;
+        } else if (argument == "--log-frame-costs") {
+            options.m_bLogFrameCosts = true;
         } else if (argument == "--log-first-menu-frame") {
             options.m_bLogFirstMenuFrame = true;
         } else if (argument == "--open-build-category") {

@@ -17,6 +17,9 @@
 //                               logs "first menu frame shown" once it is
 //                               presented, so that a timing of the start
 //                               knows when the player could act
+//   --log-frame-costs           every ten seconds the log gives the frame
+//                               rate and the passes of one frame with
+//                               what each cost, ending "; table done"
 // The steps run in this order, whatever the order on the command line.
 
 #include <string>
@@ -29,6 +32,7 @@ struct startOptions {
     int m_iBuildCategory = -1;
     bool m_bLogFramePasses = false;    // not a step: it holds from the start
     bool m_bLogFirstMenuFrame = false; // not a step either
+    bool m_bLogFrameCosts = false;     // nor this
 
     bool any() const { return !m_sLevel.empty() || m_bFoundCamp || m_iBuildCategory >= 0; }
 };

@@ -8,25 +8,41 @@ namespace {
 
 framePassTimer* gpRunningTimer = nullptr;
 
+uint32_t takeQuery(std::vector<uint32_t>& spare)
+{
+    uint32_t query = 0;
+    if (spare.empty()) {
+        glGenQueries(1, &query);
+    } else {
+        query = spare.back();
+        spare.pop_back();
+    }
+    return query;
+}
+
 } // namespace
 
 framePassTimer::~framePassTimer()
 {
     if (gpRunningTimer == this) gpRunningTimer = nullptr;
-    for (const pass& p : m_aPasses) {
-        m_aSpareQueries.push_back(p.m_iTimeQuery);
-        m_aSpareQueries.push_back(p.m_iSamplesQuery);
+    keepQueriesOfLastFrame();
+    for (std::vector<uint32_t>* spare : {&m_aSpareTimeQueries, &m_aSpareSamplesQueries}) {
+        if (!spare->empty()) glDeleteQueries(static_cast<GLsizei>(spare->size()), spare->data());
     }
-    if (!m_aSpareQueries.empty()) glDeleteQueries(static_cast<GLsizei>(m_aSpareQueries.size()), m_aSpareQueries.data());
+}
+
+void framePassTimer::keepQueriesOfLastFrame()
+{
+    for (const pass& p : m_aPasses) {
+        m_aSpareTimeQueries.push_back(p.m_iTimeQuery);
+        m_aSpareSamplesQueries.push_back(p.m_iSamplesQuery);
+    }
+    m_aPasses.clear();
 }
 
 void framePassTimer::begin()
 {
-    for (const pass& p : m_aPasses) {
-        m_aSpareQueries.push_back(p.m_iTimeQuery);
-        m_aSpareQueries.push_back(p.m_iSamplesQuery);
-    }
-    m_aPasses.clear();
+    keepQueriesOfLastFrame();
     m_sSection.clear();
     m_bRunning = false;
     gpRunningTimer = this;
@@ -66,14 +82,8 @@ void framePassTimer::mark(const char* name)
     closeRunning();
     pass p;
     p.m_sName = m_sSection.empty() ? std::string(name) : m_sSection + " / " + name;
-    for (uint32_t* query : {&p.m_iTimeQuery, &p.m_iSamplesQuery}) {
-        if (m_aSpareQueries.empty()) {
-            glGenQueries(1, query);
-        } else {
-            *query = m_aSpareQueries.back();
-            m_aSpareQueries.pop_back();
-        }
-    }
+    p.m_iTimeQuery = takeQuery(m_aSpareTimeQueries);
+    p.m_iSamplesQuery = takeQuery(m_aSpareSamplesQueries);
     p.m_start = std::chrono::steady_clock::now();
     glBeginQuery(GL_TIME_ELAPSED, p.m_iTimeQuery);
     glBeginQuery(GL_SAMPLES_PASSED, p.m_iSamplesQuery);

@@ -52,11 +52,15 @@ private:
         double m_flWallMilliseconds = 0.0;
     };
     void closeRunning();
+    void keepQueriesOfLastFrame();
 
     std::string m_sSection;
     std::vector<pass> m_aPasses;
-    // Queries made by earlier frames, reused before new ones are made.
-    std::vector<uint32_t> m_aSpareQueries;
+    // Queries made by earlier frames, reused before new ones are made. A
+    // query keeps the target it was first begun with, so the two kinds are
+    // kept apart: a timer query begun as a samples query fails to begin.
+    std::vector<uint32_t> m_aSpareTimeQueries;
+    std::vector<uint32_t> m_aSpareSamplesQueries;
     bool m_bRunning = false;
 };
 

@@ -3,29 +3,37 @@
 # reach the state asked for and keeps a picture of the screen under
 # build/<preset>/screenshots/. Each run has a home folder of its own, so the
 # user's settings and saves are never touched.
-#   scripts/game_screenshot.sh [-p PRESET] [-s WIDTHxHEIGHT] [-w SECONDS] [-l en|uk] NAME [GAME OPTIONS...]
+#   scripts/game_screenshot.sh [-p PRESET] [-s WIDTHxHEIGHT] [-w SECONDS] [-l en|uk] [-c CPUS] [-f] NAME [GAME OPTIONS...]
 #     keeps NAME.png; the game options (see app/start_options.h) drive the
 #     game before the picture, e.g. --start-level level06 --found-camp
 #   scripts/game_screenshot.sh [-p PRESET]
 #     keeps the standard pictures: the main menu at 1280x800, the Ukrainian
 #     Production popup at 1280x800 and the founded camp on level06.
 # Defaults: the release preset, 1280x720, 20 seconds after the world (and
-# the start options) are up, English.
+# the start options) are up, English. -c runs the game on those processors
+# only (taskset's list, e.g. 0,1); -f starts it as a first start, without a
+# settings file, so that it picks its own. The game logs what its frames
+# cost (--log-frame-costs) into NAME.log; the last frame rate is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-preset=release size=1280x720 seconds=20 language=en
-while getopts "p:s:w:l:" option; do
+preset=release size=1280x720 seconds=20 language=en cpus= first_start=
+while getopts "p:s:w:l:c:f" option; do
   case $option in
     p) preset=$OPTARG ;;
     s) size=$OPTARG ;;
     w) seconds=$OPTARG ;;
     l) language=$OPTARG ;;
-    *) sed -n '2,14p' "$0" >&2; exit 2 ;;
+    c) cpus=$OPTARG ;;
+    f) first_start=1 ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $size =~ ^[0-9]+x[0-9]+$ && $language =~ ^(en|uk)$ ]] || { echo "game_screenshot: bad size or language" >&2; exit 2; }
+[[ $size =~ ^[0-9]+x[0-9]+$ && $language =~ ^(en|uk)$ && $cpus =~ ^[0-9,-]*$ ]] ||
+  { echo "game_screenshot: bad size, language or processor list" >&2; exit 2; }
+pin=()
+[[ -z $cpus ]] || pin=(taskset -c "$cpus")
 
 build=build/$preset
 game=$build/game/vadrel
@@ -73,13 +81,13 @@ shoot() {
   shift 3
   home=$(mktemp -d)
   mkdir -p "$home/Documents/Vadrel"
-  settings_file "$lang" >"$home/Documents/Vadrel/settings.data"
+  [[ -n $first_start ]] || settings_file "$lang" >"$home/Documents/Vadrel/settings.data"
   local display=:$((90 + RANDOM % 400))
   Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   sleep 1
   # The game reads its content from its own folder.
-  (cd "$build/game" && HOME=$home DISPLAY=$display exec ./vadrel "$@") >"$build/screenshots/$name.stderr" 2>&1 &
+  (cd "$build/game" && HOME=$home DISPLAY=$display exec ${pin[@]+"${pin[@]}"} ./vadrel --log-frame-costs "$@") >"$build/screenshots/$name.stderr" 2>&1 &
   game_pid=$!
   wait_for_line "$home/Documents/Vadrel/log.txt" "deleting tmp textures... done" || { cp "$home/Documents/Vadrel/log.txt" "$log"; return 1; }
   (($# == 0)) || wait_for_line "$home/Documents/Vadrel/log.txt" "start options carried out" ||
@@ -90,6 +98,7 @@ shoot() {
   cp "$home/Documents/Vadrel/log.txt" "$log"
   finish
   echo "game_screenshot: $out"
+  grep '^frame costs: ' "$log" | tail -1 || true
 }
 
 if (($# > 0)); then

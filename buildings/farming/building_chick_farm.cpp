@@ -11,6 +11,7 @@
 #include "core/archive.h"
 #include "core/calendar.h"
 #include "core/log.h"
+#include "core/number_text.h"
 #include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/livestock_chick.h"

@@ -229,8 +229,9 @@ TEST(GameRun, StartOptionsFoundTheCampAndOpenABuildCategory)
     std::filesystem::create_directories(log.parent_path());
     ASSERT_TRUE(writeCheapSettings(log.parent_path()));
 
-    gameProcess game(kGameDir + "/vadrel", home.string(),
-                     {"--open-build-category", "production", "--found-camp", "--start-level", "level06"});
+    gameProcess game(
+        kGameDir + "/vadrel", home.string(),
+        {"--open-build-category", "production", "--found-camp", "--start-level", "level06", "--log-frame-costs"});
     ASSERT_TRUE(game.waitForLine(log, "start options carried out")) << readText(log) << game.errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.terminate();
@@ -250,6 +251,9 @@ TEST(GameRun, StartOptionsFoundTheCampAndOpenABuildCategory)
         }
     }
     EXPECT_EQ(text.find("ERROR: "), std::string::npos) << text;
+    // The first world frame is timed at once, pass by pass.
+    EXPECT_NE(text.find("frame pass: main scene / terrain: "), std::string::npos) << text;
+    EXPECT_NE(text.find("; table done\n"), std::string::npos) << text;
 }
 
 TEST(GameRun, MissingFontsEndTheStartWithAMessage)

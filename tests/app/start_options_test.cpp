@@ -29,6 +29,7 @@ TEST(StartOptions, TheCommandLineNamesTheLevelTheCampAndTheCategory)
         {{"--fullscreen", "--found-camp"}, "", true, -1, "unknown start option \"--fullscreen\""},
         {{"--log-frame-passes"}, "", false, -1, nullptr},
         {{"--log-first-menu-frame"}, "", false, -1, nullptr},
+        {{"--log-frame-costs"}, "", false, -1, nullptr},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -43,6 +44,7 @@ TEST(StartOptions, TheCommandLineNamesTheLevelTheCampAndTheCategory)
         EXPECT_EQ(options.m_iBuildCategory, c.category);
         EXPECT_EQ(options.m_bLogFramePasses, std::string(c.arguments.front()) == "--log-frame-passes");
         EXPECT_EQ(options.m_bLogFirstMenuFrame, std::string(c.arguments.front()) == "--log-first-menu-frame");
+        EXPECT_EQ(options.m_bLogFrameCosts, std::string(c.arguments.front()) == "--log-frame-costs");
         if (c.warning) {
             EXPECT_NE(log.find("WARNING: "), std::string::npos) << log;
             EXPECT_NE(log.find(c.warning), std::string::npos) << log;

@@ -223,6 +223,18 @@ TEST_F(FrameShadowGL, ATimedFrameListsItsPassesWithTheirTargetsAndPixels)
     for (const framePassCost& p : passes) EXPECT_GT(p.m_flWallMilliseconds, 0.0) << p.m_sPass;
     markFramePass("after the end");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The next frame reuses the first one's queries and reads the same.
+    timer.begin();
+    map().renderFrame();
+    const std::vector<framePassCost> again = timer.end();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(again.size(), passes.size());
+    for (size_t i = 0; i < passes.size(); ++i) {
+        EXPECT_EQ(again[i].m_sPass, passes[i].m_sPass);
+        EXPECT_EQ(again[i].m_iTargetPixels, passes[i].m_iTargetPixels) << passes[i].m_sPass;
+        EXPECT_EQ(again[i].m_iPixelsTouched, passes[i].m_iPixelsTouched) << passes[i].m_sPass;
+    }
 }
 
 // A reflection of the sky alone is drawn again only when the view or the
