@@ -33,6 +33,8 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,21 @@
 #include "world/world_seams.h"
 
 namespace {
+
+// The processor time of the whole process, the driver's threads with it: on
+// a busy machine it holds where the wall time stretches.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A frame's wall time and the processor time it took.
+struct frameTimes {
+    double m_flWall = 0.0;
+    double m_flProcessor = 0.0;
+};
 
 void lookAtTheMiddle(uiMapView& w)
 {
@@ -508,23 +525,27 @@ public:
         w.mergeNewEntities();
     }
 
-    double frameSeconds()
+    double frameSeconds() { return timesOfFrame().m_flWall; }
+
+    frameTimes timesOfFrame()
     {
         uiMapView& w = m_world->world();
         w.updateCamera();
         w.updateViewFlags();
+        const double processorStart = processSeconds();
         const auto start = std::chrono::steady_clock::now();
         w.renderFrame();
         glFinish();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                processSeconds() - processorStart};
     }
 
-    // One frame with every pass timed, and its wall time.
-    std::vector<framePassCost> timedFrame(double& seconds)
+    // One frame with every pass timed, and its times.
+    std::vector<framePassCost> timedFrame(frameTimes& times)
     {
         framePassTimer timer;
         timer.begin();
-        seconds = frameSeconds();
+        times = timesOfFrame();
         return timer.end();
     }
 
@@ -636,8 +657,8 @@ void main() { outColor = texture(u_texture, v_vCoord); }
         return true;
     }
 
-    // The average wall time of a few reference frames.
-    double seconds(int width, int height)
+    // The average times of a few reference frames.
+    frameTimes seconds(int width, int height)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -648,12 +669,14 @@ void main() { outColor = texture(u_texture, v_vCoord); }
         bindTextureToUnit(0, GL_TEXTURE_2D, m_iTexture);
         draw();
         constexpr int frames = 5;
+        const double processorStart = processSeconds();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) draw();
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double processor = processSeconds() - processorStart;
         glBindVertexArray(0);
         glEnable(GL_DEPTH_TEST);
-        return total / frames;
+        return {total / frames, processor / frames};
     }
 
 private:
@@ -668,23 +691,27 @@ private:
     uint32_t m_iProgram = 0, m_iVAO = 0, m_iTexture = 0;
 };
 
-void printPassTable(const char* frame, double goalQuads, double seconds, double quadSeconds,
-                    const std::vector<framePassCost>& passes)
+// The processor column is the frame's alone: the pass timer keeps wall and
+// GPU times, and the timed frame's processor time stands on its last row.
+void printPassTable(const char* frame, double goalQuads, const frameTimes& untimed, const frameTimes& timed,
+                    const frameTimes& quad, const std::vector<framePassCost>& passes)
 {
-    const double quadMs = quadSeconds * 1000.0;
-    std::printf("\n%s: %.1f quads (goal %.0f), %.1f ms wall\n", frame, seconds / quadSeconds, goalQuads,
-                seconds * 1000.0);
-    std::printf("  %-44s %12s %14s %10s %10s %8s\n", "pass", "target px", "pixels touched", "GPU ms", "wall ms",
-                "quads");
+    const double quadMs = quad.m_flWall * 1000.0;
+    std::printf("\n%s: %.1f quads (goal %.0f), %.1f ms wall, %.1f ms processor (%.1f processor quads)\n", frame,
+                untimed.m_flWall / quad.m_flWall, goalQuads, untimed.m_flWall * 1000.0, untimed.m_flProcessor * 1000.0,
+                untimed.m_flProcessor / quad.m_flProcessor);
+    std::printf("  %-44s %12s %14s %10s %10s %8s %12s\n", "pass", "target px", "pixels touched", "GPU ms", "wall ms",
+                "quads", "processor ms");
     double gpu = 0.0, wall = 0.0;
     for (const framePassCost& p : passes) {
-        std::printf("  %-44s %12lld %14lld %10.2f %10.2f %8.2f\n", p.m_sPass.c_str(),
+        std::printf("  %-44s %12lld %14lld %10.2f %10.2f %8.2f %12s\n", p.m_sPass.c_str(),
                     static_cast<long long>(p.m_iTargetPixels), static_cast<long long>(p.m_iPixelsTouched),
-                    p.m_flMilliseconds, p.m_flWallMilliseconds, p.m_flWallMilliseconds / quadMs);
+                    p.m_flMilliseconds, p.m_flWallMilliseconds, p.m_flWallMilliseconds / quadMs, "");
         gpu += p.m_flMilliseconds;
         wall += p.m_flWallMilliseconds;
     }
-    std::printf("  %-44s %12s %14s %10.2f %10.2f %8.2f\n", "(the passes together)", "", "", gpu, wall, wall / quadMs);
+    std::printf("  %-44s %12s %14s %10.2f %10.2f %8.2f %12.2f\n", "(the passes together)", "", "", gpu, wall,
+                wall / quadMs, timed.m_flProcessor * 1000.0);
 }
 
 void BM_FramePasses(benchmark::State& state)
@@ -700,14 +727,17 @@ void BM_FramePasses(benchmark::State& state)
         const char* name;
         double goal;
         double quads = 0.0;
+        double processorQuads = 0.0;
     } stages[] = {{"no level, behind the main menu", 3.0},
                   {"empty level, behind the menu opened over it", 20.0},
                   {"founded camp", 30.0},
                   {"town of 300 buildings and 1,000 agents", 50.0}};
     for (auto _ : state) {
-        const double quadSeconds = quad.seconds(levelFrames::WIDTH, levelFrames::HEIGHT);
-        std::printf("\nreference frame (clear and one textured full-screen triangle, %d x %d): %.2f ms\n",
-                    levelFrames::WIDTH, levelFrames::HEIGHT, quadSeconds * 1000.0);
+        const frameTimes quadTimes = quad.seconds(levelFrames::WIDTH, levelFrames::HEIGHT);
+        const double quadSeconds = quadTimes.m_flWall;
+        std::printf("\nreference frame (clear and one textured full-screen triangle, %d x %d): %.2f ms wall, "
+                    "%.2f ms processor\n",
+                    levelFrames::WIDTH, levelFrames::HEIGHT, quadSeconds * 1000.0, quadTimes.m_flProcessor * 1000.0);
         for (int i = 0; i < 4; ++i) {
             if (i == 1 && !frames.startLevel(error)) {
                 state.SkipWithError(error.c_str());
@@ -717,11 +747,12 @@ void BM_FramePasses(benchmark::State& state)
             if (i == 3) frames.raiseTown(1000);
             // The first frame of a stage uploads and compiles what it meets.
             frames.frameSeconds();
-            double timed = 0.0;
+            frameTimes timed;
             const std::vector<framePassCost> passes = frames.timedFrame(timed);
-            const double seconds = frames.frameSeconds();
-            stages[i].quads = seconds / quadSeconds;
-            printPassTable(stages[i].name, stages[i].goal, seconds, quadSeconds, passes);
+            const frameTimes untimed = frames.timesOfFrame();
+            stages[i].quads = untimed.m_flWall / quadSeconds;
+            stages[i].processorQuads = untimed.m_flProcessor / quadTimes.m_flProcessor;
+            printPassTable(stages[i].name, stages[i].goal, untimed, timed, quadTimes, passes);
         }
         state.counters["quad_ms"] = quadSeconds * 1000.0;
     }
@@ -729,6 +760,10 @@ void BM_FramePasses(benchmark::State& state)
     state.counters["menu_quads"] = stages[1].quads;
     state.counters["camp_quads"] = stages[2].quads;
     state.counters["town_quads"] = stages[3].quads;
+    state.counters["no_level_processor_quads"] = stages[0].processorQuads;
+    state.counters["menu_processor_quads"] = stages[1].processorQuads;
+    state.counters["camp_processor_quads"] = stages[2].processorQuads;
+    state.counters["town_processor_quads"] = stages[3].processorQuads;
 }
 BENCHMARK(BM_FramePasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 

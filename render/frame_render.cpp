@@ -15,6 +15,7 @@
 #include "render/camera.h"
 #include "render/frame_pass_timer.h"
 #include "render/frame_scene.h"
+#include "render/programs/object_program.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
@@ -465,6 +466,9 @@ bool framePassSectionMayBegin(const char* section)
 void renderFramePasses(uiMapView& w, frameScene& scene)
 {
     setBaseState();
+    // Before any pass sets its uniforms: the frame's object program may be
+    // another twin than the last frame's.
+    useObjectProgram(w, objectFeaturesFor(w));
     registerTerrainDebugValues(w);
     uploadChunkOrigins(w);
     bindGroundTextures(w);

@@ -137,6 +137,18 @@ unsigned terrainSeasonBits(const uiMapView& w)
     return bits;
 }
 
+// Whether a chunk's vertices reach past the play area's edge, where the
+// band is drawn: the band interpolates between vertices, so a chunk whose
+// span holds the edge shows it, and one wholly inside or far outside not.
+bool chunkSpansBorder(int cell)
+{
+    constexpr float margin = 20.0f;
+    const float lo = terrain::GRID_ORIGIN + static_cast<float>(cell) * terrain::CHUNK_SIZE;
+    const float hi = lo + terrain::CHUNK_SIZE;
+    const auto holds = [&](float edge) { return lo <= edge + margin && hi >= edge - margin; };
+    return holds(terrain::PLAY_AREA_HALF) || holds(-terrain::PLAY_AREA_HALF);
+}
+
 unsigned terrainChunkBits(const uiMapView& w, int chunk)
 {
     const auto& chunks = w.m_aChunks;
@@ -146,6 +158,7 @@ unsigned terrainChunkBits(const uiMapView& w, int chunk)
         return terrainCase::GENERAL;
     unsigned bits =
         w.m_aPaintedChunks[static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz)] ? terrainCase::PAINTED : 0u;
+    if (chunkSpansBorder(cx) || chunkSpansBorder(cz)) bits |= terrainCase::BORDER;
     if (w.m_flSnowAmount >= 1.0f) return bits;
     // The elevation texture's filtering reaches into the next chunks.
     for (int x = std::max(0, cx - 1); x <= std::min(terrain::CHUNKS_PER_SIDE - 1, cx + 1); ++x)
@@ -159,6 +172,7 @@ unsigned terrainChunkBits(const uiMapView& w, int chunk)
 const terrainLocations* useTerrainCase(uiMapView& w, unsigned bits, const mat4& viewProj, int pass,
                                        const terrainFootprint& footprint)
 {
+    if (footprint.m_iMode != terrainFootprint::NONE) bits |= terrainCase::FOOTPRINT;
     const terrainCaseProgram& p = w.terrainProgramFor(bits);
     if (p.m_iProgram == 0) return nullptr;
     glUseProgram(p.m_iProgram);
@@ -225,8 +239,8 @@ void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj,
     // The scenery ring reads the texture map wrapped around and may dip
     // into the water anywhere.
     bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iBackgroundElevationTexture);
-    const unsigned background =
-        terrainSeasonBits(*this) | terrainCase::PAINTED | (m_flSnowAmount < 1.0f ? terrainCase::UNDER_WATER : 0u);
+    const unsigned background = terrainSeasonBits(*this) | terrainCase::PAINTED | terrainCase::BORDER |
+                                (m_flSnowAmount < 1.0f ? terrainCase::UNDER_WATER : 0u);
     if (const terrainLocations* l = useTerrainCase(*this, background, viewProj, pass, footprint)) {
         glUniform1f(l->m_iInstanceScale, BACKGROUND_PATCH_SCALE);
         glUniform1f(l->m_iElevMapScale, BACKGROUND_ELEVATION_SCALE);

@@ -118,6 +118,9 @@ public:
     uint32_t m_iBuildModelsVAO = 0;
     objectUniforms m_objectUniforms;
     objectDepthUniforms m_objectDepthUniforms;
+    // The object program of each feature set (objectFeature), the general
+    // one among them, the rest built when a frame first needs them.
+    objectProgramVariant m_aObjectPrograms[objectFeature::COUNT];
     void createObjectProgram();
 
     // Model draws (render/model_draw.*): the pass state they read.

@@ -75,13 +75,17 @@ out vec3 v_vLight;
 out vec3 v_vEye;
 out vec3 v_vNormal;
 out vec3 v_vUp;
+#if OBJECT_SNOW
 out vec3 v_vSnowCoord;
 out vec2 v_vGroundCoord;
+#endif
 out float v_flHeight;
 out float v_flGroundHeight;
+#if OBJECT_SHADOWS
 out vec4 v_vShadowCoord;
 out vec4 v_vLowShadowCoord;
 out float v_flEyeDistance;
+#endif
 out float v_flFog;
 
 void main()
@@ -105,8 +109,10 @@ void main()
         world = (modelMatrix * position).xyz;
     }
     v_flHeight = world.y;
+#if OBJECT_SNOW
     v_vSnowCoord = vec3((a_vPosition.xz / 200.0 + 1.0) * 0.5, 1.0 - (a_vPosition.y + 50.0) / 250.0);
     v_vGroundCoord = elevationCoord(world);
+#endif
     v_flGroundHeight = elevationHeight(u_iElevationMap, world);
 
     v_vLight = toTangent * u_vLightDir;
@@ -120,6 +126,7 @@ void main()
     if (u_iUseTexOffset == 1)
         v_vTexCoord.x += u_flTexOffset;
 
+#if OBJECT_SHADOWS
     v_vShadowCoord = vec4(0.0);
     v_vLowShadowCoord = vec4(0.0);
     v_flEyeDistance = 0.0;
@@ -128,6 +135,7 @@ void main()
         v_vLowShadowCoord = biasMVP_low * position;
         v_flEyeDistance = length(u_vEyePos - world);
     }
+#endif
     v_flFog = vertexFog(gl_Position);
 }
 )";
@@ -139,13 +147,17 @@ in vec3 v_vLight;
 in vec3 v_vEye;
 in vec3 v_vNormal;
 in vec3 v_vUp;
+#if OBJECT_SNOW
 in vec3 v_vSnowCoord;
 in vec2 v_vGroundCoord;
+#endif
 in float v_flHeight;
 in float v_flGroundHeight;
+#if OBJECT_SHADOWS
 in vec4 v_vShadowCoord;
 in vec4 v_vLowShadowCoord;
 in float v_flEyeDistance;
+#endif
 in float v_flFog;
 
 uniform int pass;
@@ -185,6 +197,7 @@ out vec4 fragColor;
 const float SNOW_LAYER = 5.0;
 const float NOISE_LAYER = 6.0;
 
+#if OBJECT_SNOW
 // Nine depth-compared lookups around the point in the model's snow-map layer.
 float snowMapCover()
 {
@@ -207,6 +220,7 @@ float snowCover()
         return mask;
     return max(smoothstep(0.0, 0.7, snowMapCover()), 0.45) * mask;
 }
+#endif
 
 void main()
 {
@@ -233,6 +247,7 @@ void main()
 
     vec3 vertexNormal = normalize(v_vNormal);
     vec3 up = normalize(v_vUp);
+#if OBJECT_SNOW
     float snow = 0.0;
     if (u_flSnowAmount > 0.0) {
         vec4 snowSample = texture(u_iTextureArray, vec3(v_vGroundCoord * 200.0, SNOW_LAYER));
@@ -254,10 +269,13 @@ void main()
         c.rgb = mix(c.rgb, c.rgb - 0.1, wet);
         c = mix(c, vec4(snowSample.rgb, 1.0), snow);
     }
+#endif
 
     float shadow = 1.0;
+#if OBJECT_SHADOWS
     if (u_iUseShadow == 1)
         shadow = blendShadows(u_iShadowMap, ShadowMap_low, v_vShadowCoord, v_vLowShadowCoord, v_flEyeDistance);
+#endif
 
     if (u_iUseWaterFog == 1 && v_flHeight < 4.0) {
         float wet = min(1.0, 1.0 - v_flHeight * 0.25);
@@ -357,11 +375,36 @@ const struct {
     {"u_iTextureArray", objectUnit::GROUND_TEXTURES},
 };
 
-std::string source(std::initializer_list<const char*> pieces)
+std::string source(std::initializer_list<const char*> pieces, unsigned features = objectFeature::ALL)
 {
     std::string text = shader::kVersion;
+    text += std::string("#define OBJECT_SNOW ") + ((features & objectFeature::SNOW) ? "1\n" : "0\n");
+    text += std::string("#define OBJECT_SHADOWS ") + ((features & objectFeature::SHADOWS) ? "1\n" : "0\n");
     for (const char* piece : pieces) text += piece;
     return text;
+}
+
+// A twin lacks the uniforms of what it leaves out: looked up quietly, they
+// stay -1 and the calls that set them do nothing.
+void setUpObjectProgram(objectProgramVariant& p, bool quiet, int useShadow)
+{
+    objectUniforms& u = p.m_uniforms;
+    for (const uniformName& entry : kObjectUniformNames)
+        u.*entry.location =
+            quiet ? glGetUniformLocation(p.m_iProgram, entry.name) : findUniform(p.m_iProgram, entry.name);
+    glUseProgram(p.m_iProgram);
+    glUniform1i(u.m_iUseShadow, useShadow);
+    for (const auto& sampler : kObjectSamplers) {
+        const int location =
+            quiet ? glGetUniformLocation(p.m_iProgram, sampler.name) : findUniform(p.m_iProgram, sampler.name);
+        glUniform1i(location, sampler.unit);
+    }
+    glUniform1f(u.m_iOpacity, 1.0f);
+    glUniform1i(u.m_iUseColorMap, 0);
+    glUniform1i(u.m_iUseWaterFog, 1);
+    glUniform1i(u.m_iUseVariantMap, 0);
+    glUniform1i(u.m_iUseSpecularMap, 0);
+    glUniform1f(u.m_iCrossfade, 0.0f);
 }
 
 void floatAttribute(int location, int components, size_t offset)
@@ -397,14 +440,45 @@ std::string objectDepthVertexSource() { return source({kModelInputs, kDepthVerte
 
 std::string objectDepthFragmentSource() { return source({kDepthFragmentBody}); }
 
-std::string objectVertexSource()
+std::string objectVertexSource(unsigned features)
 {
-    return source({shader::kConstants, kModelInputs, shader::kFog, shader::kGroundLookups, kObjectVertexBody});
+    return source({shader::kConstants, kModelInputs, shader::kFog, shader::kGroundLookups, kObjectVertexBody},
+                  features);
 }
 
-std::string objectFragmentSource()
+std::string objectFragmentSource(unsigned features)
 {
-    return source({shader::kConstants, shader::kFog, shader::kShadows, kObjectFragmentBody});
+    return source({shader::kConstants, shader::kFog, shader::kShadows, kObjectFragmentBody}, features);
+}
+
+unsigned objectFeaturesFor(const uiMapView& w)
+{
+    unsigned features = 0;
+    // A model's snow is its world's amount times its own factor, and the
+    // shader draws none for an amount of 0.
+    if (w.m_flSnowAmount != 0.0f) features |= objectFeature::SNOW;
+    const objectProgramVariant& general = w.m_aObjectPrograms[objectFeature::ALL];
+    GLint useShadow = 1;
+    if (general.m_iProgram != 0 && general.m_uniforms.m_iUseShadow >= 0)
+        glGetUniformiv(general.m_iProgram, general.m_uniforms.m_iUseShadow, &useShadow);
+    if (useShadow != 0) features |= objectFeature::SHADOWS;
+    return features;
+}
+
+void useObjectProgram(uiMapView& w, unsigned features)
+{
+    objectProgramVariant& general = w.m_aObjectPrograms[objectFeature::ALL];
+    if (general.m_iProgram == 0) return;
+    objectProgramVariant& p = w.m_aObjectPrograms[features % objectFeature::COUNT];
+    if (p.m_iProgram == 0) {
+        // A twin with shadows samples them as the general program does.
+        GLint useShadow = 0;
+        glGetUniformiv(general.m_iProgram, general.m_uniforms.m_iUseShadow, &useShadow);
+        p.m_iProgram = buildProgram("object twin", objectVertexSource(features), objectFragmentSource(features));
+        setUpObjectProgram(p, true, useShadow);
+    }
+    w.m_iObjectProgram = p.m_iProgram;
+    w.m_objectUniforms = p.m_uniforms;
 }
 
 void uiMapView::createObjectProgram()
@@ -420,18 +494,12 @@ void uiMapView::createObjectProgram()
     depth.m_iIsAnimated = findUniform(m_iObjectDepthProgram, "is_animated");
     depth.m_iOpacity = findUniform(m_iObjectDepthProgram, "u_flOpacity");
 
-    m_iObjectProgram = buildProgram("object", objectVertexSource(), objectFragmentSource());
-    objectUniforms& u = m_objectUniforms;
-    for (const uniformName& entry : kObjectUniformNames) u.*entry.location = findUniform(m_iObjectProgram, entry.name);
-    glUniform1i(u.m_iUseShadow, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
-    for (const auto& sampler : kObjectSamplers) setSamplerUnit(m_iObjectProgram, sampler.name, sampler.unit);
-
-    glUniform1f(u.m_iOpacity, 1.0f);
-    glUniform1i(u.m_iUseColorMap, 0);
-    glUniform1i(u.m_iUseWaterFog, 1);
-    glUniform1i(u.m_iUseVariantMap, 0);
-    glUniform1i(u.m_iUseSpecularMap, 0);
-    glUniform1f(u.m_iCrossfade, 0.0f);
+    for (objectProgramVariant& p : m_aObjectPrograms) p = objectProgramVariant();
+    objectProgramVariant& general = m_aObjectPrograms[objectFeature::ALL];
+    general.m_iProgram = buildProgram("object", objectVertexSource(), objectFragmentSource());
+    setUpObjectProgram(general, false, shadowQualityInRange(gSettings.iShadowQuality) != 0 ? 1 : 0);
+    m_iObjectProgram = general.m_iProgram;
+    m_objectUniforms = general.m_uniforms;
 
     // The crop, door, plant and grass programs attach these buffers later.
     createModelBuffers(m_assets, m_modelBuffers);

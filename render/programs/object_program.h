@@ -4,7 +4,10 @@
 // Both share the model vertex arrays the builder makes over the loader's
 // model buffers.
 
+#include <cstdint>
 #include <string>
+
+class uiMapView;
 
 // Texture units of the object program's samplers, fixed when it is built.
 namespace objectUnit {
@@ -79,8 +82,34 @@ struct objectUniforms {
     int m_iUseGroundAO = -1;
 };
 
+// What the object program draws beyond a lit, fogged model, as bits. The
+// general program has every bit; its twins leave out what a frame cannot
+// show and draw the same pixels with fewer lookups, which a software driver
+// pays for on every pixel whether a uniform turns them off or not.
+namespace objectFeature {
+inline constexpr unsigned SNOW = 1u;    // snow on the ground: its layers and the models' snow maps
+inline constexpr unsigned SHADOWS = 2u; // the two shadow maps' taps
+inline constexpr unsigned ALL = SNOW | SHADOWS;
+inline constexpr unsigned COUNT = 4;
+} // namespace objectFeature
+
+// An object program built for some features, with its uniform locations.
+struct objectProgramVariant {
+    uint32_t m_iProgram = 0;
+    objectUniforms m_uniforms;
+};
+
 // The shader sources, whole, as the builder compiles them.
 std::string objectDepthVertexSource();
 std::string objectDepthFragmentSource();
-std::string objectVertexSource();
-std::string objectFragmentSource();
+std::string objectVertexSource(unsigned features = objectFeature::ALL);
+std::string objectFragmentSource(unsigned features = objectFeature::ALL);
+
+// The features a frame of this world needs: snow while any lies on the
+// ground, shadows while the general program samples them.
+unsigned objectFeaturesFor(const uiMapView& w);
+// Makes the program of these features the world's object program
+// (m_iObjectProgram and m_objectUniforms), built the first time it is asked
+// for. Uniforms set on the program it replaces do not carry over: the frame
+// sets its own after this.
+void useObjectProgram(uiMapView& w, unsigned features);

@@ -12,12 +12,14 @@
 
 namespace {
 
+// The inputs keep their places in every case, as one vertex array serves
+// them all; a case without pits lacks the last three.
 const char* const kVertexSource = R"(
-in vec2 in_vPos;
-in vec2 in_vInstancePos;
-in float in_flInstanceAngle;
-in vec2 in_vInstanceTexOffset;
-in float in_flInstanceAmt;
+layout(location = 0) in vec2 in_vPos;
+layout(location = 1) in vec2 in_vInstancePos;
+layout(location = 2) in float in_flInstanceAngle;
+layout(location = 3) in vec2 in_vInstanceTexOffset;
+layout(location = 4) in float in_flInstanceAmt;
 uniform mat4 u_mMVP;
 uniform mat4 u_mBiasMVP;
 uniform mat4 u_mBiasMVPLow;
@@ -30,15 +32,23 @@ uniform sampler2D u_iElevationMap;
 uniform sampler2D u_iPitHeightMap;
 out vec3 v_vWorldPos;
 out vec2 v_vElevCoord;
+#if CASE_PAINTED
 out vec2 v_vPaintCoord;
+#endif
+#if CASE_PIT_PATCHES
 out float v_flLight;
 out float v_flSideWeight;
 out float v_flClayWeight;
 out vec2 v_vSideCoord;
+#endif
+#if CASE_SHADOWS
 out vec4 v_vShadowCoord;
 out vec4 v_vShadowCoordLow;
 out float v_flEyeDistance;
+#endif
+#if CASE_BORDER
 out float v_flBorderDist2;
+#endif
 out float v_flFog;
 
 vec2 rotate2(vec2 v, float a)
@@ -51,9 +61,12 @@ void main()
     vec3 p = vec3(in_vPos.x, 0.0, in_vPos.y) * u_flInstanceScale;
     p.xz += in_vInstancePos;
     vec2 t = scaledElevationCoord(p, u_flElevMapScale);
+#if CASE_PAINTED
     v_vPaintCoord = textureMapCoord(p);
+#endif
     vec4 e = textureLod(u_iElevationMap, t, 0.0);
     p.y = e.r * 350.0 - 50.0;
+#if CASE_PIT_PATCHES
     v_flSideWeight = 0.0;
     v_flClayWeight = 0.0;
     v_vSideCoord = vec2(0.0);
@@ -74,9 +87,13 @@ void main()
         p.y -= 20.0 * e.b;
         v_flLight = 1.0;
     }
+#else
+    p.y -= 20.0 * e.b;
+#endif
     gl_Position = u_mMVP * vec4(p, 1.0);
     v_vWorldPos = p;
     v_vElevCoord = t;
+#if CASE_SHADOWS
     v_vShadowCoord = vec4(0.0);
     v_vShadowCoordLow = vec4(0.0);
     if (u_iUseShadow == 1) {
@@ -84,9 +101,12 @@ void main()
         v_vShadowCoordLow = u_mBiasMVPLow * vec4(p, 1.0);
     }
     v_flEyeDistance = distance(p, u_vEyePos);
+#endif
+#if CASE_BORDER
     float dx = max(abs(p.x) - 5000.0, 0.0);
     float dz = max(abs(p.z) - 5000.0, 0.0);
     v_flBorderDist2 = dx * dx + dz * dz;
+#endif
     v_flFog = vertexFog(gl_Position);
 }
 )";
@@ -108,15 +128,23 @@ uniform float u_flFlowersAmount;
 uniform float u_flFallAmount;
 in vec3 v_vWorldPos;
 in vec2 v_vElevCoord;
+#if CASE_PAINTED
 in vec2 v_vPaintCoord;
+#endif
+#if CASE_PIT_PATCHES
 in float v_flLight;
 in float v_flSideWeight;
 in float v_flClayWeight;
 in vec2 v_vSideCoord;
+#endif
+#if CASE_SHADOWS
 in vec4 v_vShadowCoord;
 in vec4 v_vShadowCoordLow;
 in float v_flEyeDistance;
+#endif
+#if CASE_BORDER
 in float v_flBorderDist2;
+#endif
 in float v_flFog;
 layout(location = 0) out vec4 outColor0;
 layout(location = 1) out vec4 outColor1;
@@ -139,6 +167,7 @@ vec4 layer(vec2 coord, float index)
     return texture(u_iTextureArray, vec3(coord, index));
 }
 
+#if CASE_SHADOWS
 // Each map's compared depth is raised by one of its texels, against acne.
 float groundShadow()
 {
@@ -153,6 +182,7 @@ float groundShadow()
     }
     return mix(nearShadow, farShadow, smoothstep(1500.0, 1700.0, v_flEyeDistance));
 }
+#endif
 
 void main()
 {
@@ -279,25 +309,27 @@ void main()
 #else
     float shadow = 1.0;
 #endif
+#if CASE_PIT_PATCHES
     float light = v_flLight < 0.9999 ? v_flLight : e.a;
+#else
+    float light = e.a;
+#endif
     c.rgb *= snowTintedLight(light, shadow, u_flSnowAmount);
 
+#if CASE_BORDER
     float band = smoothstep(0.0, 25.0, v_flBorderDist2) - smoothstep(80.0, 105.0, v_flBorderDist2);
     c = mix(c, vec4(0.8, 0.1, 0.1, 1.0), 0.5 * band);
+#endif
     c = mix(c, vec4(u_vWaterColor, 1.0), 1.0 - smoothstep(-6.0, 1.810412, height));
     c = applyFog(c, v_flFog);
+#if CASE_FOOTPRINT
     if (height > 0.0)
         c = drawFootprint(c, v_vWorldPos.xz);
+#endif
     outColor0 = c;
 }
 #endif
 )";
-
-std::string vertexSource()
-{
-    return std::string(shader::kVersion) + shader::kConstants + shader::kRotateY + shader::kFog +
-           shader::kGroundLookups + kVertexSource;
-}
 
 std::string caseDefines(unsigned bits, bool shadows)
 {
@@ -313,6 +345,8 @@ std::string caseDefines(unsigned bits, bool shadows)
     define("CASE_FLOWERS", bits & terrainCase::FLOWERS);
     define("CASE_PIT_PATCHES", bits & terrainCase::PIT_PATCHES);
     define("CASE_DEPTH_ONLY", bits & terrainCase::DEPTH_ONLY);
+    define("CASE_FOOTPRINT", bits & terrainCase::FOOTPRINT);
+    define("CASE_BORDER", bits & terrainCase::BORDER);
     define("CASE_SHADOWS", shadows);
     return defines;
 }
@@ -393,6 +427,12 @@ uint32_t makeBuffer(GLenum target, const std::vector<T>& data)
 
 } // namespace
 
+std::string terrainVertexSource(unsigned caseBits, bool shadows)
+{
+    return std::string(shader::kVersion) + caseDefines(caseBits, shadows) + shader::kConstants + shader::kRotateY +
+           shader::kFog + shader::kGroundLookups + kVertexSource;
+}
+
 std::string terrainFragmentSource(unsigned caseBits, bool shadows)
 {
     return std::string(shader::kVersion) + caseDefines(caseBits, shadows) + shader::kConstants + shader::kFog +
@@ -460,7 +500,8 @@ const terrainCaseProgram& uiMapView::terrainProgramFor(unsigned caseBits)
     terrainCaseProgram& p = m_aTerrainCasePrograms[caseBits % terrainCase::COUNT];
     if (p.m_iProgram != 0) return p;
     // Built when first met: a level meets a handful of the cases.
-    p.m_iProgram = buildProgram("terrain case", vertexSource(), terrainFragmentSource(caseBits, m_bTerrainShadows));
+    p.m_iProgram = buildProgram("terrain case", terrainVertexSource(caseBits, m_bTerrainShadows),
+                                terrainFragmentSource(caseBits, m_bTerrainShadows));
     setUpCaseProgram(p.m_iProgram, p.m_locations, m_bTerrainShadows, false);
     return p;
 }
@@ -471,7 +512,8 @@ void uiMapView::createTerrainProgram()
     m_bTerrainShadows = shadowQualityInRange(gSettings.iShadowQuality) != 0;
     // The general program keeps the shadow lookups whatever the setting, as
     // its uniform says whether they count.
-    m_iTerrainProgram = buildProgram("terrain", vertexSource(), terrainFragmentSource(terrainCase::GENERAL, true));
+    m_iTerrainProgram = buildProgram("terrain", terrainVertexSource(terrainCase::GENERAL, true),
+                                     terrainFragmentSource(terrainCase::GENERAL, true));
     setUpCaseProgram(m_iTerrainProgram, m_terrainLocations, m_bTerrainShadows, true);
     m_aTerrainCasePrograms.assign(terrainCase::COUNT, terrainCaseProgram());
     m_aTerrainCasePrograms[terrainCase::GENERAL] = terrainCaseProgram{m_iTerrainProgram, m_terrainLocations};

@@ -36,9 +36,11 @@ struct terrainLocations {
 };
 
 // What a run of ground shows, as bits: the program compiled for a run's
-// bits leaves out every layer whose weight is zero there and draws the same
-// pixels as the general program, which has every bit but DEPTH_ONLY. On a
-// software driver each layer left out is a texture lookup less per pixel.
+// bits leaves out every layer whose weight is zero there, and the work of
+// the outlines, pits and shadows it cannot meet, and draws the same pixels
+// as the general program, which has every bit but DEPTH_ONLY. On a software
+// driver each layer left out is a texture lookup less per pixel, and each
+// value the vertices no longer hand on is one less to interpolate.
 namespace terrainCase {
 enum bit : unsigned {
     PAINTED = 1u,      // the texture map may hold marks over it
@@ -49,9 +51,12 @@ enum bit : unsigned {
     FLOWERS = 32u,     // a flowers amount other than 0
     PIT_PATCHES = 64u, // the pit patches
     DEPTH_ONLY = 128u, // a shadow map's pass: white, nothing looked up
+    FOOTPRINT = 256u,  // an outline on the ground: the selection, the camp's ghost, the brush
+    BORDER = 512u,     // ground near the play area's edge, which shows its red band
 };
-inline constexpr unsigned COUNT = 256;
-inline constexpr unsigned GENERAL = PAINTED | UNDER_WATER | SNOW | GREEN | AUTUMN | FLOWERS | PIT_PATCHES;
+inline constexpr unsigned COUNT = 1024;
+inline constexpr unsigned GENERAL =
+    PAINTED | UNDER_WATER | SNOW | GREEN | AUTUMN | FLOWERS | PIT_PATCHES | FOOTPRINT | BORDER;
 // Ground lower than this, or next to such ground, may show the water's
 // layers: the shore reaches 7 above the water line, and a pit's hole sinks
 // the ground 20 further; the rest is the elevation texture's filtering.
@@ -99,6 +104,7 @@ std::vector<uint16_t> makePatchIndexes();
 // The pit patch's triangles, the point in the first two floats of each record.
 std::vector<terrainVertex> makePitPatchMesh();
 
-// The fragment stage compiled for a case; shadows as the setting had them
-// when the general program was built.
+// The stages compiled for a case; shadows as the setting had them when the
+// general program was built.
+std::string terrainVertexSource(unsigned caseBits, bool shadows);
 std::string terrainFragmentSource(unsigned caseBits, bool shadows);

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "platform/gl_functions.h"
+#include "platform/quit_signals.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
 #include "render/terrain/tree_instances.h"
@@ -388,12 +389,38 @@ std::string treeDepthVertexSource() { return std::string(shader::kVersion) + kTr
 
 std::string treeDepthFragmentSource() { return std::string(shader::kVersion) + kTreeDepthFragmentMain; }
 
+namespace {
+
+// The depth program and the general lit one, with their uniforms.
+void buildTreeLitPrograms(uiMapView& w)
+{
+    w.m_iTreesDepthProgram = buildProgram("tree depth", treeDepthVertexSource(), treeDepthFragmentSource());
+    setSamplerUnit(w.m_iTreesDepthProgram, "u_iTextureArray", treeUnit::ARRAY);
+    setSamplerUnit(w.m_iTreesDepthProgram, "u_iElevationMap", treeUnit::ELEVATION);
+    treeDepthLocations& d = w.m_treeDepthLocations;
+    d.m_iMVP = findUniform(w.m_iTreesDepthProgram, "MVP");
+    d.m_iTime = findUniform(w.m_iTreesDepthProgram, "u_flTime");
+    d.m_iFrameTime = findUniform(w.m_iTreesDepthProgram, "u_flFrameTime");
+    d.m_iLod = findUniform(w.m_iTreesDepthProgram, "u_iLod");
+    d.m_iLeavesAmt = findUniform(w.m_iTreesDepthProgram, "u_flLeavesAmt");
+
+    w.m_iTreesProgram = buildProgram("trees", treeVertexSource(), treeFragmentSource(treeCase::GENERAL));
+    setUpLitProgram(w.m_iTreesProgram, w.m_treeLocations);
+    w.m_aTreeCasePrograms.assign(treeCase::COUNT, treeCaseProgram());
+    w.m_aTreeCasePrograms[treeCase::GENERAL] = treeCaseProgram{w.m_iTreesProgram, w.m_treeLocations};
+}
+
+} // namespace
+
 const treeCaseProgram& uiMapView::treeProgramFor(unsigned caseBits)
 {
     static const treeCaseProgram none;
     if (m_iTreesProgram == 0 || m_aTreeCasePrograms.size() != treeCase::COUNT) return none;
     treeCaseProgram& p = m_aTreeCasePrograms[caseBits % treeCase::COUNT];
     if (p.m_iProgram != 0) return p;
+    // A build takes a software driver a good part of a second: once the
+    // game is closing, the trees of this frame go undrawn instead.
+    if (closeRequested()) return none;
     // Built when first met: a frame meets a few kinds in one season.
     p.m_iProgram = buildProgram("tree case", treeVertexSource(), treeFragmentSource(caseBits));
     setUpLitProgram(p.m_iProgram, p.m_locations);
@@ -403,20 +430,14 @@ const treeCaseProgram& uiMapView::treeProgramFor(unsigned caseBits)
 void uiMapView::createTreesProgram()
 {
     logProgramBuilder("createTreesProgram");
-    m_iTreesDepthProgram = buildProgram("tree depth", treeDepthVertexSource(), treeDepthFragmentSource());
-    setSamplerUnit(m_iTreesDepthProgram, "u_iTextureArray", treeUnit::ARRAY);
-    setSamplerUnit(m_iTreesDepthProgram, "u_iElevationMap", treeUnit::ELEVATION);
-    treeDepthLocations& d = m_treeDepthLocations;
-    d.m_iMVP = findUniform(m_iTreesDepthProgram, "MVP");
-    d.m_iTime = findUniform(m_iTreesDepthProgram, "u_flTime");
-    d.m_iFrameTime = findUniform(m_iTreesDepthProgram, "u_flFrameTime");
-    d.m_iLod = findUniform(m_iTreesDepthProgram, "u_iLod");
-    d.m_iLeavesAmt = findUniform(m_iTreesDepthProgram, "u_flLeavesAmt");
-
-    m_iTreesProgram = buildProgram("trees", treeVertexSource(), treeFragmentSource(treeCase::GENERAL));
-    setUpLitProgram(m_iTreesProgram, m_treeLocations);
-    m_aTreeCasePrograms.assign(treeCase::COUNT, treeCaseProgram());
-    m_aTreeCasePrograms[treeCase::GENERAL] = treeCaseProgram{m_iTreesProgram, m_treeLocations};
+    // The general program is the slowest build of the start on a software
+    // driver: a close asked for before it leaves the trees without
+    // programs, which the tree pass skips, so the game ends without it.
+    if (closeRequested())
+        logLine("close requested: the tree programs are not built (%.0f ms after the request)",
+                millisecondsSinceCloseRequest());
+    else
+        buildTreeLitPrograms(*this);
 
     const chunk_array<modelVertex>& vertices = m_assets.m_aTreeVertices;
     const chunk_array<int>& indices = m_assets.m_aTreeIndices;

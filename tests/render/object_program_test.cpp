@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "render/programs/object_program.h"
 #include "settings/settings.h"
 #include "tests/render/object_program_fixture.h"
@@ -175,6 +179,70 @@ TEST_F(ObjectProgram, ThinTexelsAndFadedModelsCastNoShadow)
         EXPECT_EQ(depthAtCentre() < 1.0f, c.casts) << "model " << c.model << " opacity " << c.opacity;
     }
     glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A frame with no snow on the ground draws with a twin of the object
+// program that leaves the snow out, and with shadows off one that leaves
+// their taps out too: each draws the general program's pixels.
+TEST_F(ObjectProgram, TwinsWithoutSnowDrawTheGeneralProgramsPixels)
+{
+    buildPrograms();
+    map().m_flSnowAmount = 0.0f;
+    const auto picture = [&] {
+        clear();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawQuad(m_iSolid, 0.0f);
+        const chunk_array<float> offsets{0.0f};
+        mat4 turned;
+        turned.setRotation(0.0f, 30.0f, 0.0f);
+        turned.setTranslation(vec3(5, 1, 3));
+        map().drawModel(m_iSolid, offsets, map().m_mPassViewProj, mat4(), turned, -1, 1.0f, 1.0f, 0.0f, -1);
+        mat4 lace;
+        lace.setTranslation(vec3(-15, 2, -12));
+        map().drawModel(m_iLace, offsets, map().m_mPassViewProj, mat4(), lace, -1, 0.8f, 1.0f, 0.0f, -1);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        std::vector<unsigned char> rgba(static_cast<size_t>(kSide) * kSide * 4);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const uint32_t general = map().m_iObjectProgram;
+    // The twin without shadows stands in for the general program only
+    // while that samples none.
+    const struct {
+        unsigned features;
+        int useShadow;
+    } twins[] = {{0u, 0}, {objectFeature::SHADOWS, 1}};
+    for (const auto& twin : twins) {
+        SCOPED_TRACE(twin.features);
+        useObjectProgram(map(), objectFeature::ALL);
+        glUseProgram(general);
+        glUniform1i(map().m_objectUniforms.m_iUseShadow, twin.useShadow);
+        mainPass();
+        const std::vector<unsigned char> expected = picture();
+        ASSERT_GT(drawnPixels(), 0);
+        EXPECT_EQ(objectFeaturesFor(map()), twin.features);
+        useObjectProgram(map(), twin.features);
+        EXPECT_NE(map().m_iObjectProgram, general);
+        mainPass();
+        const std::vector<unsigned char> drawn = picture();
+        int differing = 0, worst = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int d = std::abs(static_cast<int>(expected[i]) - static_cast<int>(drawn[i]));
+            differing += d > 1 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(differing, 0) << "largest difference " << worst;
+    }
+    // The frame asks for the snow only while some lies on the ground.
+    EXPECT_EQ(objectFeaturesFor(map()) & objectFeature::SNOW, 0u);
+    map().m_flSnowAmount = 0.3f;
+    EXPECT_EQ(objectFeaturesFor(map()) & objectFeature::SNOW, objectFeature::SNOW);
+    useObjectProgram(map(), objectFeature::ALL);
+    EXPECT_EQ(map().m_iObjectProgram, general);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -493,7 +493,8 @@ GLuint markedTextureMap(const std::function<bool(int, int)>& marked, uint8_t r, 
 // Each run of chunks drawn with the program of its case shows the pixels the
 // general program shows, in every season: what a case leaves out weighs
 // nothing where it draws (no marks off the marked chunks, no water layers
-// on high ground, no snow without snow, no grass out of its season).
+// on high ground, no snow without snow, no grass out of its season, no
+// outline without one, no red band away from the play area's edge).
 TEST_F(TerrainReadbackGL, EveryCaseDrawsTheGeneralProgramsPixels)
 {
     uiMapView& w = world();
@@ -508,33 +509,45 @@ TEST_F(TerrainReadbackGL, EveryCaseDrawsTheGeneralProgramsPixels)
     for (int cx = 0; cx < terrain::CHUNKS_PER_SIDE; ++cx)
         for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz)
             w.m_aPaintedChunks.set(static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz), marked(cx, cz));
-    // Low ground west of x = 0, dry ground east of it, with the shore between.
-    const mat4 view = groundFromAbove(vec2(0.0f, 0.0f), 2500.0f);
+    // Low ground west of x = 0, dry ground east of it, with the shore
+    // between; and the play area's north-east corner, where its red band
+    // runs, with the camp's ghost ring over it.
+    const struct {
+        const char* name;
+        vec2 centre;
+        float half;
+        bool ghost;
+    } views[] = {{"the shore", vec2(0.0f, 0.0f), 2500.0f, false}, {"the corner", vec2(5000.0f, 5000.0f), 300.0f, true}};
     const struct {
         const char* season;
         float snow, fall;
         int melting;
     } seasons[] = {{"summer", 0.0f, 0.0f, 0},     {"autumn", 0.0f, 0.5f, 0}, {"late autumn", 0.0f, 1.0f, 0},
                    {"first snow", 0.5f, 1.0f, 0}, {"thaw", 0.5f, 0.0f, 1},   {"deep winter", 1.0f, 0.0f, 0}};
-    for (const auto& season : seasons) {
-        SCOPED_TRACE(season.season);
-        w.m_flSnowAmount = season.snow;
-        w.m_flFallAmount = season.fall;
-        w.m_iSnowMelting = season.melting;
-        w.m_aDrawnChunkOrder.clear();
-        drawGround(view, RENDER_PASS_MAIN);
-        const std::vector<uint8_t> general = colours();
-        w.m_aDrawnChunkOrder.assign(m_pLists->m_aChunks, m_pLists->m_aChunks + m_iNear + m_iFar);
-        drawGround(view, RENDER_PASS_MAIN);
-        const std::vector<uint8_t> cases = colours();
-        int differing = 0, worst = 0;
-        for (size_t i = 0; i < general.size(); ++i) {
-            const int d = std::abs(static_cast<int>(general[i]) - static_cast<int>(cases[i]));
-            differing += d > 1 ? 1 : 0;
-            worst = std::max(worst, d);
+    for (const auto& v : views)
+        for (const auto& season : seasons) {
+            SCOPED_TRACE(std::string(v.name) + ", " + season.season);
+            const mat4 view = groundFromAbove(v.centre, v.half);
+            w.m_sHoverType = str(v.ghost ? "building_camp_hover" : "");
+            w.m_vMouseTerrainPos = vec3(4900.0f, HIGH_GROUND, 4950.0f);
+            w.m_flSnowAmount = season.snow;
+            w.m_flFallAmount = season.fall;
+            w.m_iSnowMelting = season.melting;
+            w.m_aDrawnChunkOrder.clear();
+            drawGround(view, RENDER_PASS_MAIN);
+            const std::vector<uint8_t> general = colours();
+            w.m_aDrawnChunkOrder.assign(m_pLists->m_aChunks, m_pLists->m_aChunks + m_iNear + m_iFar);
+            drawGround(view, RENDER_PASS_MAIN);
+            const std::vector<uint8_t> cases = colours();
+            int differing = 0, worst = 0;
+            for (size_t i = 0; i < general.size(); ++i) {
+                const int d = std::abs(static_cast<int>(general[i]) - static_cast<int>(cases[i]));
+                differing += d > 1 ? 1 : 0;
+                worst = std::max(worst, d);
+            }
+            EXPECT_EQ(differing, 0) << "largest difference " << worst;
         }
-        EXPECT_EQ(differing, 0) << "largest difference " << worst;
-    }
+    w.m_sHoverType = str("");
     // The view held marked and unmarked, wet and dry chunks.
     int wet = 0, dry = 0;
     for (const terrainChunk& c : w.m_aChunks) (c.m_flLowestGround < terrainCase::DRY_GROUND ? wet : dry) += 1;
