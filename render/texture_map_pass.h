@@ -32,7 +32,7 @@ public:
     virtual void beginRoads() = 0;
     virtual void drawRoadRange(int output, int firstInstance, int count) = 0;
     // The tree map program made current, then one draw per tree group of
-    // the visible chunks: its instance slots from the first on.
+    // every chunk: its instance slots from the first on.
     virtual void beginTrees() = 0;
     virtual void drawTreeGroup(int firstSlot, int count) = 0;
     // Depth writes on, the overlay program drawing solid ground.
@@ -53,11 +53,17 @@ void runTextureMapPass(uiMapView& world, textureMapDraws& draws);
 // by a texel). The map is drawn again only when this changes.
 namespace textureMap {
 inline constexpr double TREE_AGE_STEP = 100.0;
+// The leaves amount changes with every tick for much of the year; the map
+// shows it in steps too fine to see, and is drawn a few dozen times a season
+// rather than every frame.
+inline constexpr float LEAVES_STEP = 1.0f / 64.0f;
+// The world's leaves amount to the nearest step.
+float leavesShown(float amount);
 } // namespace textureMap
 uint64_t textureMapFingerprint(uiMapView& world);
 
 // The chunks over which the map may hold marks: around every road link
-// drawn (read back from its buffer), every visible chunk with trees and
+// drawn (read back from its buffer), every chunk with trees and
 // every building's ground mesh, and both edges of the map where either has
 // some, since the map wraps. The terrain reads the map only there.
 using paintedChunks = std::bitset<terrain::CHUNK_COUNT>;
@@ -68,5 +74,5 @@ void drawTreeGroups(const uiMapView& world, textureMapDraws& draws);
 // The road runs alone, drawn with the road map program into the bound target.
 void drawTextureMapRoads(uiMapView& world);
 
-// The tree marks of the visible chunks, drawn with the tree map program.
+// The tree marks of every chunk, drawn with the tree map program.
 void drawTextureMapTrees(uiMapView& world);

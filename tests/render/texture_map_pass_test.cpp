@@ -1,7 +1,7 @@
 // The texture map pass on a small world, its draws recorded: road runs only
 // where links exist (and never past their slots), one draw per tree group of
-// the chunks in view, and
-// one ground draw per building whose ground mesh has a place in the buffer.
+// every chunk, seen or not, and one ground draw per building whose ground
+// mesh has a place in the buffer.
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(TextureMapPass, DrawsOnlyTheRoadRunsThatHoldLinks)
     }
 }
 
-TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView)
+TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfEveryChunkInViewOrNot)
 {
     const auto addChunk = [&](bool visible, std::vector<std::pair<int, int>> groups) {
         terrainChunk chunk;
@@ -115,11 +115,12 @@ TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView)
     };
     world().m_aChunks.clear();
     addChunk(true, {{0, 100}, {100, 7}});
-    addChunk(false, {{107, 50}}); // out of view: its marks wait
+    addChunk(false, {{107, 50}}); // out of view: the map shows it all the same
     addChunk(true, {});
     addChunk(true, {{157, 3}});
-    const lines expected{"begin",  "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 157+3",
-                         "ground", "end"};
+    const lines expected{
+        "begin",  "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 107+50", "tree group 157+3",
+        "ground", "end"};
     EXPECT_EQ(run(), expected);
 }
 
