@@ -182,6 +182,22 @@ int textureMap::sideFor(int textureQuality) { return textureQuality > 1 ? SIDE /
 
 float textureMap::leavesShown(float amount) { return std::round(amount / LEAVES_STEP) * LEAVES_STEP; }
 
+textureMap::cellBox textureMap::treeMarkCells(const uiMapView& w)
+{
+    cellBox box{terrain::CHUNKS_PER_SIDE, terrain::CHUNKS_PER_SIDE, -1, -1};
+    for (const terrainChunk& chunk : w.m_aChunks) {
+        if (!chunk.m_bVisible) continue;
+        box.m_iMinX = std::min(box.m_iMinX, chunk.m_iCellX);
+        box.m_iMinZ = std::min(box.m_iMinZ, chunk.m_iCellZ);
+        box.m_iMaxX = std::max(box.m_iMaxX, chunk.m_iCellX);
+        box.m_iMaxZ = std::max(box.m_iMaxZ, chunk.m_iCellZ);
+    }
+    if (box.m_iMinX > box.m_iMaxX) return cellBox{};
+    const auto blockStart = [](int cell) { return cell / TREE_MARK_BLOCK * TREE_MARK_BLOCK; };
+    return cellBox{blockStart(box.m_iMinX), blockStart(box.m_iMinZ), blockStart(box.m_iMaxX) + TREE_MARK_BLOCK - 1,
+                   blockStart(box.m_iMaxZ) + TREE_MARK_BLOCK - 1};
+}
+
 paintedChunks findPaintedChunks(uiMapView& w)
 {
     paintedChunks painted;
@@ -192,8 +208,9 @@ paintedChunks findPaintedChunks(uiMapView& w)
     markRoadRun(painted, w.m_iRoadLinkVBO, RoadLink::REGULAR_SLOTS,
                 linksInRun(w.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS));
     // A tree's spot stays within its chunk's neighbours.
+    const textureMap::cellBox treeCells = textureMap::treeMarkCells(w);
     for (const terrainChunk& chunk : w.m_aChunks)
-        if (!chunk.m_aTreeGroups.isEmpty())
+        if (!chunk.m_aTreeGroups.isEmpty() && treeCells.holds(chunk.m_iCellX, chunk.m_iCellZ))
             markSquare(painted,
                        terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellX) + 0.5f) * terrain::CHUNK_SIZE,
                        terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellZ) + 0.5f) * terrain::CHUNK_SIZE,
@@ -270,13 +287,14 @@ void runTextureMapPass(uiMapView& w, textureMapDraws& draws)
     draws.end();
 }
 
-// Every chunk's trees leave their marks, seen or not: marks that followed
-// the view would draw the map again whenever the camera moved. One
-// instanced draw per tree group.
+// The trees of the tree mark cells leave their marks, one instanced draw
+// per tree group.
 void drawTreeGroups(const uiMapView& w, textureMapDraws& draws)
 {
     draws.beginTrees();
+    const textureMap::cellBox cells = textureMap::treeMarkCells(w);
     for (const terrainChunk& chunk : w.m_aChunks) {
+        if (!cells.holds(chunk.m_iCellX, chunk.m_iCellZ)) continue;
         for (const pointerBucket& group : chunk.m_aTreeGroups)
             draws.drawTreeGroup(group.m_iFirstSlot, group.m_aItems.size());
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gl_functions.h"
@@ -304,7 +305,14 @@ TEST_F(TextureMapRedraw, TheMapIsDrawnAgainOnlyWhenWhatItShowsChanged)
              w().m_seams.gpu().bufferSubData(w().m_iRoadLinkVBO, 0, sizeof link, &link);
          },
          true},
-        {"the chunk with the trees leaves the view", [&] { inView().m_bVisible = false; }, false},
+        {"a chunk of the same block comes into view",
+         [&] { w().m_aChunks[6 * terrain::CHUNKS_PER_SIDE + 6].m_bVisible = true; }, false},
+        {"the view moves to another block of chunks",
+         [&] {
+             for (terrainChunk& c : w().m_aChunks) c.m_bVisible = false;
+             w().m_aChunks[12 * terrain::CHUNKS_PER_SIDE + 12].m_bVisible = true;
+         },
+         true},
     };
     for (const auto& c : changes) {
         c.make();
@@ -314,9 +322,10 @@ TEST_F(TextureMapRedraw, TheMapIsDrawnAgainOnlyWhenWhatItShowsChanged)
 }
 
 // The world's frames as the game runs them: the navigation thread's fading
-// pass, the tick, then the map. The map is drawn again for a new road link
-// and a felled tree; neither the camera's move nor a tick's fading of the
-// wear, far finer than the map shows, draws it.
+// pass, the tick, then the map. The map is drawn again for a new road link,
+// a felled tree and a camera that moved to other blocks of chunks; neither a
+// move within them nor a tick's fading of the wear, far finer than the map
+// shows, draws it.
 TEST_F(TextureMapRedraw, TheWorldsFramesDrawTheMapAgainOnlyForWhatItShows)
 {
     uiMapView& world = w();
@@ -350,22 +359,31 @@ TEST_F(TextureMapRedraw, TheWorldsFramesDrawTheMapAgainOnlyForWhatItShows)
     EXPECT_EQ(frame(), 1) << "a tick of fading";
     EXPECT_GT(world.m_aLinks[0].alpha, 0.31f) << "the mark follows its wear";
 
+    const textureMap::cellBox cellsFirst = textureMap::treeMarkCells(world);
+    world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(150, 0, -100);
+    EXPECT_EQ(frame(), 1) << "the camera moved within its blocks of chunks";
+    const textureMap::cellBox cellsNear = textureMap::treeMarkCells(world);
+    EXPECT_EQ(std::make_tuple(cellsNear.m_iMinX, cellsNear.m_iMinZ, cellsNear.m_iMaxX, cellsNear.m_iMaxZ),
+              std::make_tuple(cellsFirst.m_iMinX, cellsFirst.m_iMinZ, cellsFirst.m_iMaxX, cellsFirst.m_iMaxZ));
+
     world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(4000, 0, -3000);
-    EXPECT_EQ(frame(), 1) << "the camera moved";
+    EXPECT_EQ(frame(), 2) << "the camera moved to other blocks";
     EXPECT_NE(visibleChunks(), seenFirst);
+    world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(0, 0, 0);
+    EXPECT_EQ(frame(), 3) << "and back";
 
     addRoadWear(world, vec3(0, 0, 100), vec3(200, 0, 100), 50.0f);
-    EXPECT_EQ(frame(), 2) << "a new road link";
+    EXPECT_EQ(frame(), 4) << "a new road link";
     EXPECT_EQ(world.m_iUploadedLinks, 2);
 
     world.cutTreeInstance(0);
-    EXPECT_EQ(frame(), 3) << "a felled tree";
-    EXPECT_EQ(frame(), 3) << "nothing new";
+    EXPECT_EQ(frame(), 5) << "a felled tree";
+    EXPECT_EQ(frame(), 5) << "nothing new";
     resetRoadWearClock();
 }
 
 // The chunks the map may mark: around each road link drawn, around each
-// chunk with trees, in view or not, and the map's far edge where its near
+// chunk with trees in the blocks of chunks in view, and the map's far edge where its near
 // edge has marks. Chunks elsewhere stay unread.
 TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
 {
@@ -384,7 +402,8 @@ TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
     pointerBucket group;
     group.m_aItems.push(&m_tree);
     edge.m_aTreeGroups.push(group);
-    // Trees in a chunk out of view mark the map as well.
+    edge.m_bVisible = true;
+    // Trees far from the view leave no marks.
     w().m_aChunks[chunkAt(25, 25)].m_aTreeGroups.push(group);
 
     const paintedChunks painted = findPaintedChunks(w());
@@ -397,10 +416,9 @@ TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
         EXPECT_TRUE(painted[chunkAt(0, cz)]);
         EXPECT_TRUE(painted[chunkAt(terrain::CHUNKS_PER_SIDE - 1, cz)]) << "wrapped to the east edge, " << cz;
     }
-    for (int cx = 24; cx <= 26; ++cx)
-        for (int cz = 24; cz <= 26; ++cz) EXPECT_TRUE(painted[chunkAt(cx, cz)]) << cx << ", " << cz;
+    EXPECT_FALSE(painted[chunkAt(25, 25)]);
     EXPECT_FALSE(painted[chunkAt(12, 28)]);
-    EXPECT_EQ(painted.count(), 4u + 9u + 6u + 3u + 9u);
+    EXPECT_EQ(painted.count(), 4u + 9u + 6u + 3u);
 }
 
 // The sky seen from inside, with one flat colour per season.
