@@ -35,6 +35,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -549,6 +550,33 @@ public:
         return timer.end();
     }
 
+    // A frame of the running game: the world's tick of a slow frame's
+    // length (its wear fading, its seasons moving on, the camera eased
+    // toward a goal the player scrolled a little), then the drawing. The
+    // tick is not timed.
+    double runningFrameSeconds()
+    {
+        constexpr double SLOW_FRAME_SECONDS = 0.5;
+        uiMapView& w = m_world->world();
+        w.m_vCameraTargetGoal += vec3(SCROLL_PER_FRAME, 0.0f, 0.0f);
+        m_world->tick(1, SLOW_FRAME_SECONDS);
+        w.updateViewFlags();
+        const auto start = std::chrono::steady_clock::now();
+        w.renderFrame();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    uiMapView& world() { return m_world->world(); }
+
+    std::vector<framePassCost> timedRunningFrame(double& seconds)
+    {
+        framePassTimer timer;
+        timer.begin();
+        seconds = runningFrameSeconds();
+        return timer.end();
+    }
+
     ~levelFrames()
     {
         m_world.reset();
@@ -560,6 +588,8 @@ public:
     }
 
 private:
+    static constexpr float SCROLL_PER_FRAME = 40.0f;
+
     static bool fail(std::string& error, const std::string& why)
     {
         error = why;
@@ -766,5 +796,59 @@ void BM_FramePasses(benchmark::State& state)
     state.counters["town_processor_quads"] = stages[3].processorQuads;
 }
 BENCHMARK(BM_FramePasses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double passWallMilliseconds(const std::vector<framePassCost>& passes, const std::string& name)
+{
+    for (const framePassCost& p : passes)
+        if (p.m_sPass == name) return p.m_flWallMilliseconds;
+    return 0.0;
+}
+
+// The founded camp as the game runs it (BM_FramePasses draws its frames
+// still): each frame ticks the world and scrolls the camera a little
+// before it is drawn, with the first-start settings. The pass table of the
+// second frame, its texture map pass ("texture_map_ms", nothing to draw
+// again when the ground is as it was), the mean of the frames after it and
+// how many of them drew the texture map again ("later_map_draws"), and the
+// pass of a frame made to draw it again ("redrawn_map_ms").
+void BM_RunningCampFrames(benchmark::State& state)
+{
+    levelFrames frames;
+    std::string error;
+    referenceQuad quad;
+    if (!frames.open(false, error) || !quad.open(error) || !frames.startLevel(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    frames.foundCamp();
+    const int count = std::getenv("VADREL_LEVEL_FRAMES") ? std::atoi(std::getenv("VADREL_LEVEL_FRAMES")) : 3;
+    double second = 0.0, later = 0.0, textureMap = 0.0;
+    int laterMapDraws = 0;
+    double redrawnMap = 0.0;
+    for (auto _ : state) {
+        const double quadSeconds = quad.seconds(levelFrames::WIDTH, levelFrames::HEIGHT);
+        // The first frame uploads and compiles what it meets.
+        frames.runningFrameSeconds();
+        const std::vector<framePassCost> passes = frames.timedRunningFrame(second);
+        textureMap = passWallMilliseconds(passes, "texture map");
+        printPassTable("founded camp, running", 30.0, second, quadSeconds, passes);
+        later = 0.0;
+        const int drawnBefore = frames.world().m_iTextureMapDraws;
+        for (int i = 0; i < count; ++i) later += frames.runningFrameSeconds();
+        later /= std::max(count, 1);
+        laterMapDraws = frames.world().m_iTextureMapDraws - drawnBefore;
+        // What a frame costs whose map is drawn again: every tree's mark,
+        // every road link and every trodden ground.
+        frames.world().m_bTextureMapDrawn = false;
+        double redrawn = 0.0;
+        redrawnMap = passWallMilliseconds(frames.timedRunningFrame(redrawn), "texture map");
+    }
+    state.counters["second_frame_ms"] = second * 1000.0;
+    state.counters["texture_map_ms"] = textureMap;
+    state.counters["later_frame_ms"] = later * 1000.0;
+    state.counters["later_map_draws"] = laterMapDraws;
+    state.counters["redrawn_map_ms"] = redrawnMap;
+}
+BENCHMARK(BM_RunningCampFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "assets/point_list.h"
 #include "buildings/building.h"
+#include "core/running_hash.h"
 #include "platform/gl_functions.h"
 #include "render/gl_gpu_seam.h"
 #include "render/programs/overlay_program.h"
@@ -95,7 +95,7 @@ public:
         glUseProgram(w.m_iTreeMapProgram);
         glUniformMatrix4fv(w.m_iTreeMapMVPUniform, 1, GL_FALSE, w.m_mTextureMapProjection.m);
         glUniform1f(w.m_iTreeMapTimeUniform, static_cast<float>(w.getGameTime()));
-        glUniform1f(w.m_iTreeMapLeavesUniform, w.m_flLeavesAmount);
+        glUniform1f(w.m_iTreeMapLeavesUniform, textureMap::leavesShown(w.m_flLeavesAmount));
     }
 
     void drawTreeGroup(int firstSlot, int count) override
@@ -129,34 +129,23 @@ private:
 // Follows the walk into a running hash instead of drawing it.
 class fingerprintDraws : public textureMapDraws {
 public:
-    void begin() override { add(1); }
-    void beginRoads() override { add(2); }
-    void drawRoadRange(int output, int firstInstance, int count) override { add(3, output, firstInstance, count); }
-    void beginTrees() override { add(4); }
-    void drawTreeGroup(int firstSlot, int count) override { add(5, firstSlot, count); }
-    void beginGroundMeshes() override { add(6); }
+    void begin() override { m_hash.add(1); }
+    void beginRoads() override { m_hash.add(2); }
+    void drawRoadRange(int output, int firstInstance, int count) override
+    {
+        m_hash.add(3, output, firstInstance, count);
+    }
+    void beginTrees() override { m_hash.add(4); }
+    void drawTreeGroup(int firstSlot, int count) override { m_hash.add(5, firstSlot, count); }
+    void beginGroundMeshes() override { m_hash.add(6); }
     void drawGroundMesh(const mat4& mvp, int firstVertex, int vertices) override
     {
-        add(7, firstVertex, vertices);
-        for (float f : mvp.m) add(bitsOf(f));
+        m_hash.add(7, firstVertex, vertices);
+        for (float f : mvp.m) m_hash.add(runningHash::bitsOf(f));
     }
-    void end() override { add(8); }
+    void end() override { m_hash.add(8); }
 
-    template <typename... T>
-    void add(T... values)
-    {
-        for (uint64_t v : {static_cast<uint64_t>(values)...}) {
-            m_iHash ^= v;
-            m_iHash *= 1099511628211ull;
-        }
-    }
-    static uint32_t bitsOf(float f)
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        return bits;
-    }
-    uint64_t m_iHash = 14695981039346656037ull;
+    runningHash m_hash;
 };
 
 // Chunk cells of the map: the terrain chunks.
@@ -191,6 +180,24 @@ void markRoadRun(paintedChunks& painted, uint32_t buffer, int firstSlot, int cou
 
 int textureMap::sideFor(int textureQuality) { return textureQuality > 1 ? SIDE / 2 : SIDE; }
 
+float textureMap::leavesShown(float amount) { return std::round(amount / LEAVES_STEP) * LEAVES_STEP; }
+
+textureMap::cellBox textureMap::treeMarkCells(const uiMapView& w)
+{
+    cellBox box{terrain::CHUNKS_PER_SIDE, terrain::CHUNKS_PER_SIDE, -1, -1};
+    for (const terrainChunk& chunk : w.m_aChunks) {
+        if (!chunk.m_bVisible) continue;
+        box.m_iMinX = std::min(box.m_iMinX, chunk.m_iCellX);
+        box.m_iMinZ = std::min(box.m_iMinZ, chunk.m_iCellZ);
+        box.m_iMaxX = std::max(box.m_iMaxX, chunk.m_iCellX);
+        box.m_iMaxZ = std::max(box.m_iMaxZ, chunk.m_iCellZ);
+    }
+    if (box.m_iMinX > box.m_iMaxX) return cellBox{};
+    const auto blockStart = [](int cell) { return cell / TREE_MARK_BLOCK * TREE_MARK_BLOCK; };
+    return cellBox{blockStart(box.m_iMinX), blockStart(box.m_iMinZ), blockStart(box.m_iMaxX) + TREE_MARK_BLOCK - 1,
+                   blockStart(box.m_iMaxZ) + TREE_MARK_BLOCK - 1};
+}
+
 paintedChunks findPaintedChunks(uiMapView& w)
 {
     paintedChunks painted;
@@ -201,8 +208,9 @@ paintedChunks findPaintedChunks(uiMapView& w)
     markRoadRun(painted, w.m_iRoadLinkVBO, RoadLink::REGULAR_SLOTS,
                 linksInRun(w.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS));
     // A tree's spot stays within its chunk's neighbours.
+    const textureMap::cellBox treeCells = textureMap::treeMarkCells(w);
     for (const terrainChunk& chunk : w.m_aChunks)
-        if (chunk.m_bVisible && !chunk.m_aTreeGroups.isEmpty())
+        if (!chunk.m_aTreeGroups.isEmpty() && treeCells.holds(chunk.m_iCellX, chunk.m_iCellZ))
             markSquare(painted,
                        terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellX) + 0.5f) * terrain::CHUNK_SIZE,
                        terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellZ) + 0.5f) * terrain::CHUNK_SIZE,
@@ -232,10 +240,10 @@ uint64_t textureMapFingerprint(uiMapView& w)
 {
     fingerprintDraws hash;
     runTextureMapPass(w, hash);
-    hash.add(gpuBufferWrites(w.m_iRoadLinkVBO), gpuBufferWrites(w.m_iTreeInstanceVBO));
-    hash.add(fingerprintDraws::bitsOf(w.m_flLeavesAmount));
-    hash.add(static_cast<int64_t>(std::floor(w.getGameTime() / textureMap::TREE_AGE_STEP)));
-    return hash.m_iHash;
+    hash.m_hash.add(gpuBufferWrites(w.m_iRoadLinkVBO), gpuBufferWrites(w.m_iTreeInstanceVBO));
+    hash.m_hash.add(runningHash::bitsOf(textureMap::leavesShown(w.m_flLeavesAmount)));
+    hash.m_hash.add(static_cast<int64_t>(std::floor(w.getGameTime() / textureMap::TREE_AGE_STEP)));
+    return hash.m_hash.value();
 }
 
 mat4 makeTextureMapProjection()
@@ -264,8 +272,8 @@ void drawTextureMapRoads(uiMapView& w)
     drawRoadRuns(w, draws);
 }
 
-// Instanced draws only: three for every road link, one per tree group of the
-// visible chunks and one per building with a ground mesh.
+// Instanced draws only: three for every road link, one per tree group and
+// one per building with a ground mesh.
 void runTextureMapPass(uiMapView& w, textureMapDraws& draws)
 {
     draws.begin();
@@ -279,13 +287,14 @@ void runTextureMapPass(uiMapView& w, textureMapDraws& draws)
     draws.end();
 }
 
-// Only the trees of the chunks seen this frame leave their marks: one
-// instanced draw per tree group.
+// The trees of the tree mark cells leave their marks, one instanced draw
+// per tree group.
 void drawTreeGroups(const uiMapView& w, textureMapDraws& draws)
 {
     draws.beginTrees();
+    const textureMap::cellBox cells = textureMap::treeMarkCells(w);
     for (const terrainChunk& chunk : w.m_aChunks) {
-        if (!chunk.m_bVisible) continue;
+        if (!cells.holds(chunk.m_iCellX, chunk.m_iCellZ)) continue;
         for (const pointerBucket& group : chunk.m_aTreeGroups)
             draws.drawTreeGroup(group.m_iFirstSlot, group.m_aItems.size());
     }
@@ -314,4 +323,5 @@ void uiMapView::renderTextureMap()
     m_aPaintedChunks = findPaintedChunks(*this);
     m_bTextureMapDrawn = true;
     m_iTextureMapFingerprint = fingerprint;
+    ++m_iTextureMapDraws;
 }

@@ -32,7 +32,7 @@ public:
     virtual void beginRoads() = 0;
     virtual void drawRoadRange(int output, int firstInstance, int count) = 0;
     // The tree map program made current, then one draw per tree group of
-    // the visible chunks: its instance slots from the first on.
+    // every chunk: its instance slots from the first on.
     virtual void beginTrees() = 0;
     virtual void drawTreeGroup(int firstSlot, int count) = 0;
     // Depth writes on, the overlay program drawing solid ground.
@@ -53,11 +53,29 @@ void runTextureMapPass(uiMapView& world, textureMapDraws& draws);
 // by a texel). The map is drawn again only when this changes.
 namespace textureMap {
 inline constexpr double TREE_AGE_STEP = 100.0;
+// The leaves amount changes with every tick for much of the year; the map
+// shows it in steps too fine to see, and is drawn a few dozen times a season
+// rather than every frame.
+inline constexpr float LEAVES_STEP = 1.0f / 64.0f;
+// The world's leaves amount to the nearest step.
+float leavesShown(float amount);
+// Trees leave their marks around the view only: every tree of the level
+// would make each drawing of the map several times dearer, and the marks
+// are read only where the terrain is seen. The chunks in view are widened
+// to whole blocks of this many chunk cells a side, so that the camera moves
+// within a block without the map being drawn again.
+inline constexpr int TREE_MARK_BLOCK = 4;
+struct cellBox {
+    int m_iMinX = 0, m_iMinZ = 0, m_iMaxX = -1, m_iMaxZ = -1;
+    bool holds(int x, int z) const { return x >= m_iMinX && x <= m_iMaxX && z >= m_iMinZ && z <= m_iMaxZ; }
+};
+cellBox treeMarkCells(const uiMapView& world);
 } // namespace textureMap
 uint64_t textureMapFingerprint(uiMapView& world);
 
 // The chunks over which the map may hold marks: around every road link
-// drawn (read back from its buffer), every visible chunk with trees and
+// drawn (read back from its buffer), every chunk with trees within the
+// tree mark cells and
 // every building's ground mesh, and both edges of the map where either has
 // some, since the map wraps. The terrain reads the map only there.
 using paintedChunks = std::bitset<terrain::CHUNK_COUNT>;
@@ -68,5 +86,5 @@ void drawTreeGroups(const uiMapView& world, textureMapDraws& draws);
 // The road runs alone, drawn with the road map program into the bound target.
 void drawTextureMapRoads(uiMapView& world);
 
-// The tree marks of the visible chunks, drawn with the tree map program.
+// The tree marks of the tree mark cells, drawn with the tree map program.
 void drawTextureMapTrees(uiMapView& world);

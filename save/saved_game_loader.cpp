@@ -190,6 +190,7 @@ void installGround(worldState& w, saved::stagedGame& g)
     w.m_iPlowedLinksCount = g.m_aPlowedLinks.size();
     for (int i = 0; i < g.m_aPlowedLinks.size(); ++i) w.m_aLinks[RoadLink::REGULAR_SLOTS + i] = g.m_aPlowedLinks[i];
     w.m_iUploadedLinks = 0;
+    w.m_iUploadedLinksLook = 0;
 
     w.m_aChopList = g.m_aChopList;
     w.m_aManualChopList = g.m_aManualChopList;

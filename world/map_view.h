@@ -449,6 +449,8 @@ public:
     // again only when what it would show changes.
     bool m_bTextureMapDrawn = false;
     uint64_t m_iTextureMapFingerprint = 0;
+    // How often it was drawn: tests and benchmarks tell a kept map by it.
+    int m_iTextureMapDraws = 0;
     // The chunks the texture map may hold marks over: the terrain draws the
     // others without reading it. All of them until the map is first drawn.
     std::bitset<terrain::CHUNK_COUNT> m_aPaintedChunks = std::bitset<terrain::CHUNK_COUNT>().set();

@@ -46,6 +46,7 @@ void uiMapView::clearLevel()
     discardQueuedNavRequests(*this);
     m_iLinksCount = 0;
     m_iUploadedLinks = 0;
+    m_iUploadedLinksLook = 0;
     m_iPavedLinksCount = 0;
     m_iPlowedLinksCount = 0;
     for (RoadLink& link : m_aLinks) link = RoadLink{};

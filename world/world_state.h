@@ -179,6 +179,10 @@ struct worldState : seasonValues {
     uint32_t m_iDoorInstanceVBO = 0;
     uint32_t m_iParticleVBO = 0;
     int m_iUploadedLinks = 0;
+    // roadLinksLook of the links last uploaded: wear fades in steps far
+    // finer than the texture map shows, and an upload draws the map again.
+    // Cleared with the level, so a new level's links always go up.
+    uint64_t m_iUploadedLinksLook = 0;
     uint32_t m_iTreeInstanceVBO = 0;
     // The crop instance buffer (world/field_instances.h).
     uint32_t m_iFieldInstanceVBO = 0;

@@ -412,8 +412,13 @@ void worldState::uploadRoadLinks()
         if (linksCount > RoadLink::REGULAR_LIMIT - 1) logLine("m_iLinksCount overflow");
         if (!m_bRoadWearUpdated.load(std::memory_order_acquire)) return;
         const int count = std::clamp(linksCount, 0, m_aLinks.size());
-        m_seams.gpu().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink), m_aLinks.data());
-        m_iUploadedLinks = count;
+        const uint64_t look = roadLinksLook(m_aLinks.data(), count);
+        if (look != m_iUploadedLinksLook || count != m_iUploadedLinks) {
+            m_seams.gpu().bufferSubData(m_iRoadLinkVBO, 0, static_cast<size_t>(count) * sizeof(RoadLink),
+                                        m_aLinks.data());
+            m_iUploadedLinks = count;
+            m_iUploadedLinksLook = look;
+        }
         m_bRoadWearUpdated.store(false, std::memory_order_release);
         m_cvNavQueue.notify_one();
     });

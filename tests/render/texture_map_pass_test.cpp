@@ -1,7 +1,7 @@
 // The texture map pass on a small world, its draws recorded: road runs only
 // where links exist (and never past their slots), one draw per tree group of
-// the chunks in view, and
-// one ground draw per building whose ground mesh has a place in the buffer.
+// every chunk, seen or not, and one ground draw per building whose ground
+// mesh has a place in the buffer.
 
 #include <gtest/gtest.h>
 
@@ -100,11 +100,16 @@ TEST_F(TextureMapPass, DrawsOnlyTheRoadRunsThatHoldLinks)
     }
 }
 
-TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView)
+// Trees mark the map in the blocks of chunks the view reaches, whether a
+// chunk of such a block is seen or not, so that a small move of the camera
+// keeps the map.
+TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInTheBlocksInView)
 {
-    const auto addChunk = [&](bool visible, std::vector<std::pair<int, int>> groups) {
+    const auto addChunk = [&](bool visible, int cellX, int cellZ, std::vector<std::pair<int, int>> groups) {
         terrainChunk chunk;
         chunk.m_bVisible = visible;
+        chunk.m_iCellX = cellX;
+        chunk.m_iCellZ = cellZ;
         for (const auto& [first, count] : groups) {
             pointerBucket group;
             group.m_iFirstSlot = first;
@@ -113,14 +118,20 @@ TEST_F(TextureMapPass, DrawsOneTreeGroupAtATimeOfTheChunksInView)
         }
         world().m_aChunks.push(chunk);
     };
+    constexpr int block = textureMap::TREE_MARK_BLOCK;
     world().m_aChunks.clear();
-    addChunk(true, {{0, 100}, {100, 7}});
-    addChunk(false, {{107, 50}}); // out of view: its marks wait
-    addChunk(true, {});
-    addChunk(true, {{157, 3}});
-    const lines expected{"begin",  "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 157+3",
+    addChunk(true, 0, 0, {{0, 100}, {100, 7}});
+    addChunk(false, block - 1, block - 1, {{107, 50}}); // out of view, in the block
+    addChunk(true, 1, 1, {});
+    addChunk(false, block, 0, {{157, 3}}); // the next block
+    const lines expected{"begin",  "roads", "trees", "tree group 0+100", "tree group 100+7", "tree group 107+50",
                          "ground", "end"};
     EXPECT_EQ(run(), expected);
+    EXPECT_TRUE(textureMap::treeMarkCells(world()).holds(block - 1, 0));
+    EXPECT_FALSE(textureMap::treeMarkCells(world()).holds(block, 0));
+
+    for (terrainChunk& chunk : world().m_aChunks) chunk.m_bVisible = false;
+    EXPECT_EQ(run(), (lines{"begin", "roads", "trees", "ground", "end"})) << "nothing in view";
 }
 
 TEST_F(TextureMapPass, DrawsOneGroundMeshPerBuildingThatHasOne)

@@ -5,15 +5,18 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gl_functions.h"
+#include "render/camera.h"
 #include "render/programs/sky_foam_programs.h"
 #include "render/programs/texture_map_programs.h"
 #include "render/texture_map_pass.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "world/gpu_seam.h"
+#include "world/nav/road_wear.h"
 #include "world/road_link.h"
 #include "world/terrain/terrain_grid.h"
 #include "world/terrain/view_matrices.h"
@@ -277,9 +280,10 @@ protected:
     TreeInstance m_tree;
 };
 
-// The map is drawn again only when what it shows changed: the leaves, the
-// trees' age, a tree's record, the chunks in view; a frame like the last
-// keeps it.
+// The map is drawn again only when what it shows changed: the leaves by a
+// step, the trees' age, a tree's record, a road link's. A frame like the
+// last keeps it, whatever the camera sees and however little the leaves
+// or the trees' age moved.
 TEST_F(TextureMapRedraw, TheMapIsDrawnAgainOnlyWhenWhatItShowsChanged)
 {
     EXPECT_TRUE(drawsAgain()) << "the first frame draws it";
@@ -287,30 +291,100 @@ TEST_F(TextureMapRedraw, TheMapIsDrawnAgainOnlyWhenWhatItShowsChanged)
     const struct {
         const char* change;
         std::function<void()> make;
+        bool draws;
     } changes[] = {
-        {"the leaves fall", [&] { w().m_flLeavesAmount = 0.5f; }},
-        {"the trees grow older", [&] { w().m_dYearTime += textureMap::TREE_AGE_STEP; }},
+        {"the leaves fall", [&] { w().m_flLeavesAmount = 0.5f; }, true},
+        {"the leaves fall by less than a step", [&] { w().m_flLeavesAmount += textureMap::LEAVES_STEP * 0.3f; }, false},
+        {"the trees grow older", [&] { w().m_dYearTime += textureMap::TREE_AGE_STEP; }, true},
+        {"a tenth of the trees' age step later", [&] { w().m_dYearTime += textureMap::TREE_AGE_STEP * 0.1; }, false},
         {"a tree is planted",
-         [&] { w().m_seams.gpu().bufferSubData(w().m_iTreeInstanceVBO, 0, sizeof m_tree, &m_tree); }},
+         [&] { w().m_seams.gpu().bufferSubData(w().m_iTreeInstanceVBO, 0, sizeof m_tree, &m_tree); }, true},
         {"a road wears",
          [&] {
              const RoadLink link;
              w().m_seams.gpu().bufferSubData(w().m_iRoadLinkVBO, 0, sizeof link, &link);
-         }},
-        {"the chunk with the trees leaves the view", [&] { inView().m_bVisible = false; }},
+         },
+         true},
+        {"a chunk of the same block comes into view",
+         [&] { w().m_aChunks[6 * terrain::CHUNKS_PER_SIDE + 6].m_bVisible = true; }, false},
+        {"the view moves to another block of chunks",
+         [&] {
+             for (terrainChunk& c : w().m_aChunks) c.m_bVisible = false;
+             w().m_aChunks[12 * terrain::CHUNKS_PER_SIDE + 12].m_bVisible = true;
+         },
+         true},
     };
     for (const auto& c : changes) {
         c.make();
-        EXPECT_TRUE(drawsAgain()) << c.change;
+        EXPECT_EQ(drawsAgain(), c.draws) << c.change;
         EXPECT_FALSE(drawsAgain()) << "after " << c.change;
     }
-    w().m_dYearTime += textureMap::TREE_AGE_STEP * 0.1;
-    EXPECT_FALSE(drawsAgain()) << "a tenth of the trees' age step later";
+}
+
+// The world's frames as the game runs them: the navigation thread's fading
+// pass, the tick, then the map. The map is drawn again for a new road link,
+// a felled tree and a camera that moved to other blocks of chunks; neither a
+// move within them nor a tick's fading of the wear, far finer than the map
+// shows, draws it.
+TEST_F(TextureMapRedraw, TheWorldsFramesDrawTheMapAgainOnlyForWhatItShows)
+{
+    uiMapView& world = w();
+    inView().m_aTreeGroups.clear(); // the world's own trees only
+    resetRoadWearClock();
+    h.setGameTime(8010.0); // midsummer: the leaves stand still
+    world.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
+    world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(0, 0, 0);
+    world.m_vCameraAngles = world.m_vCameraAnglesGoal = vec3(1, 0, 0);
+    world.m_flPitch = world.m_flPitchGoal = 0.6f;
+    world.m_flZoom = world.m_flZoomGoal = 400.0f;
+    world.addTreeInstance(vec3(60, 0, 0), 1, 1e5f, 1.0f, false, false, true, nullptr, -1);
+    addRoadWear(world, vec3(0, 0, -100), vec3(250, 0, -100), 50.0f);
+    readRoadLinks(world, [&](int) { world.m_aLinks[0].alpha = 0.31f; }); // worn long since
+    const auto frame = [&] {
+        decayRoadWear(world);
+        h.tick();
+        world.renderTextureMap();
+        return world.m_iTextureMapDraws;
+    };
+    const auto visibleChunks = [&] {
+        std::vector<int> seen;
+        for (int i = 0; i < world.m_aChunks.size(); ++i)
+            if (world.m_aChunks[i].m_bVisible) seen.push_back(i);
+        return seen;
+    };
+    ASSERT_EQ(frame(), 1);
+    ASSERT_EQ(world.m_iUploadedLinks, 1);
+    const std::vector<int> seenFirst = visibleChunks();
+
+    EXPECT_EQ(frame(), 1) << "a tick of fading";
+    EXPECT_GT(world.m_aLinks[0].alpha, 0.31f) << "the mark follows its wear";
+
+    const textureMap::cellBox cellsFirst = textureMap::treeMarkCells(world);
+    world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(150, 0, -100);
+    EXPECT_EQ(frame(), 1) << "the camera moved within its blocks of chunks";
+    const textureMap::cellBox cellsNear = textureMap::treeMarkCells(world);
+    EXPECT_EQ(std::make_tuple(cellsNear.m_iMinX, cellsNear.m_iMinZ, cellsNear.m_iMaxX, cellsNear.m_iMaxZ),
+              std::make_tuple(cellsFirst.m_iMinX, cellsFirst.m_iMinZ, cellsFirst.m_iMaxX, cellsFirst.m_iMaxZ));
+
+    world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(4000, 0, -3000);
+    EXPECT_EQ(frame(), 2) << "the camera moved to other blocks";
+    EXPECT_NE(visibleChunks(), seenFirst);
+    world.m_vCameraTarget = world.m_vCameraTargetGoal = vec3(0, 0, 0);
+    EXPECT_EQ(frame(), 3) << "and back";
+
+    addRoadWear(world, vec3(0, 0, 100), vec3(200, 0, 100), 50.0f);
+    EXPECT_EQ(frame(), 4) << "a new road link";
+    EXPECT_EQ(world.m_iUploadedLinks, 2);
+
+    world.cutTreeInstance(0);
+    EXPECT_EQ(frame(), 5) << "a felled tree";
+    EXPECT_EQ(frame(), 5) << "nothing new";
+    resetRoadWearClock();
 }
 
 // The chunks the map may mark: around each road link drawn, around each
-// chunk in view with trees, and the map's far edge where its near edge has
-// marks. Chunks elsewhere stay unread.
+// chunk with trees in the blocks of chunks in view, and the map's far edge where its near
+// edge has marks. Chunks elsewhere stay unread.
 TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
 {
     const auto chunkAt = [](int cx, int cz) { return static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz); };
@@ -323,13 +397,13 @@ TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof link, &link);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     w().m_iUploadedLinks = 1;
-    // Trees on the map's west edge, in view.
+    // Trees on the map's west edge.
     terrainChunk& edge = w().m_aChunks[chunkAt(0, 20)];
     pointerBucket group;
     group.m_aItems.push(&m_tree);
     edge.m_aTreeGroups.push(group);
     edge.m_bVisible = true;
-    // Trees in a chunk out of view leave no marks.
+    // Trees far from the view leave no marks.
     w().m_aChunks[chunkAt(25, 25)].m_aTreeGroups.push(group);
 
     const paintedChunks painted = findPaintedChunks(w());

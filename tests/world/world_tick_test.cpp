@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,16 +65,19 @@ TEST(WorldTick, ViewFlagsFollowEachPassesPlanes)
     EXPECT_EQ(afterFlags, vec4(1, 0, 0, 0));
 }
 
-TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
+// The links go up when the navigation thread has worn or faded them and
+// the texture map would show them otherwise: wear fades by far less than
+// the map's 1/255 steps from one tick to the next, and each upload draws
+// the map again.
+TEST(WorldTick, RoadLinksUploadOnlyWhenFlaggedAndTheMapWouldShowThemOtherwise)
 {
     headlessMapView h;
     uiMapView& w = h.world();
     w.m_iRoadLinkVBO = 11;
     w.m_iLinksCount = 3;
-    w.m_aLinks[2].alpha = 0.5f;
+    w.m_aLinks[2].alpha = 0.4f; // 102 of the map's 255 steps
     recordingGpuSeam seam;
     scopedSeam<gpuSeam> use(w.m_seams, seam);
-    h.tick();
     const auto uploads = [&] {
         std::vector<const recordingGpuSeam::call*> found;
         for (const auto& c : seam.m_aCalls) {
@@ -81,6 +85,7 @@ TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
         }
         return found;
     };
+    h.tick();
     EXPECT_TRUE(uploads().empty());
 
     w.m_bRoadWearUpdated = true;
@@ -93,7 +98,47 @@ TEST(WorldTick, RoadLinksUploadOnlyWhenFlagged)
     EXPECT_FALSE(w.m_bRoadWearUpdated);
     EXPECT_EQ(w.m_iUploadedLinks, 3);
     h.tick();
-    EXPECT_EQ(uploads().size(), 1u);
+    EXPECT_EQ(uploads().size(), 1u) << "no wear, no upload";
+
+    // Each change in turn after the last, as the navigation thread makes it.
+    RoadLink& faded = w.m_aLinks[2];
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool uploads;
+    } changes[] = {
+        {"a fade finer than a step", [&] { faded.alpha -= 0.0005f; }, false},
+        {"the wear alone, which the map does not show", [&] { faded.wear += 0.1; }, false},
+        {"a fade past a step", [&] { faded.alpha -= 1.0f / 255.0f; }, true},
+        {"a link moved", [&] { w.m_aLinks[1].x += 5.0f; }, true},
+        {"a link turned", [&] { w.m_aLinks[1].angle += 0.1f; }, true},
+        {"a new link", [&] { w.m_aLinks[w.m_iLinksCount++].alpha = 1.0f; }, true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const size_t before = uploads().size();
+        c.make();
+        w.m_bRoadWearUpdated = true;
+        h.tick();
+        EXPECT_EQ(uploads().size(), before + (c.uploads ? 1u : 0u));
+        EXPECT_FALSE(w.m_bRoadWearUpdated) << "the navigation thread may fade again";
+        if (c.uploads) {
+            ASSERT_EQ(uploads().back()->m_aBytes.size(), static_cast<size_t>(w.m_iLinksCount) * sizeof(RoadLink));
+            EXPECT_EQ(
+                std::memcmp(uploads().back()->m_aBytes.data(), w.m_aLinks.data(), uploads().back()->m_aBytes.size()),
+                0);
+        }
+    }
+    EXPECT_EQ(w.m_iUploadedLinks, 4);
+
+    // A new level's links go up even where they look as the last level's.
+    w.clearLevel();
+    w.m_iLinksCount = 1;
+    w.m_aLinks[0].alpha = 0.4f;
+    const size_t before = uploads().size();
+    w.m_bRoadWearUpdated = true;
+    h.tick();
+    EXPECT_EQ(uploads().size(), before + 1);
 }
 
 TEST(WorldTick, WindTurnsTowardItsTarget)

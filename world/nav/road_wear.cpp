@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/log.h"
+#include "core/running_hash.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
 
@@ -230,4 +231,18 @@ int addPlowedLink(worldState& world, const vec3& pos, const float& angle)
     world.m_seams.gpu().bufferSubData(world.m_iRoadLinkVBO, static_cast<size_t>(slot) * sizeof(RoadLink),
                                       sizeof(RoadLink), &l);
     return world.m_iPlowedLinksCount++;
+}
+
+uint64_t roadLinksLook(const RoadLink* links, int count)
+{
+    // The map's layers hold eight bits a channel.
+    constexpr float alphaSteps = 255.0f;
+    runningHash look;
+    look.add(count);
+    for (int i = 0; i < count; ++i) {
+        const RoadLink& l = links[i];
+        look.add(runningHash::bitsOf(l.x), runningHash::bitsOf(l.z), runningHash::bitsOf(l.angle),
+                 runningHash::bitsOf(l.length), std::lround(l.alpha * alphaSteps));
+    }
+    return look.value();
 }

@@ -3,6 +3,7 @@
 // the plowed marks of garden beds, all kept in the world's road-link table.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "core/chunk_array.h"
@@ -36,3 +37,7 @@ int addPlowedLink(worldState& world, const vec3& pos, const float& angle);
 // pass writes the table, so it sees whole records and a count that matches
 // them. `use` must not add wear itself.
 void readRoadLinks(worldState& world, const std::function<void(int linksCount)>& use);
+// What the texture map can show of the first `count` links: how many there
+// are, where they lie, their shape and their alpha in the map's 1/255 steps.
+// Links of one look draw one map, however their wear has faded since.
+uint64_t roadLinksLook(const RoadLink* links, int count);
