@@ -554,26 +554,28 @@ public:
     // length (its wear fading, its seasons moving on, the camera eased
     // toward a goal the player scrolled a little), then the drawing. The
     // tick is not timed.
-    double runningFrameSeconds()
+    frameTimes runningFrame()
     {
         constexpr double SLOW_FRAME_SECONDS = 0.5;
         uiMapView& w = m_world->world();
         w.m_vCameraTargetGoal += vec3(SCROLL_PER_FRAME, 0.0f, 0.0f);
         m_world->tick(1, SLOW_FRAME_SECONDS);
         w.updateViewFlags();
+        const double processorStart = processSeconds();
         const auto start = std::chrono::steady_clock::now();
         w.renderFrame();
         glFinish();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                processSeconds() - processorStart};
     }
 
     uiMapView& world() { return m_world->world(); }
 
-    std::vector<framePassCost> timedRunningFrame(double& seconds)
+    std::vector<framePassCost> timedRunningFrame(frameTimes& times)
     {
         framePassTimer timer;
         timer.begin();
-        seconds = runningFrameSeconds();
+        times = runningFrame();
         return timer.end();
     }
 
@@ -822,28 +824,29 @@ void BM_RunningCampFrames(benchmark::State& state)
     }
     frames.foundCamp();
     const int count = std::getenv("VADREL_LEVEL_FRAMES") ? std::atoi(std::getenv("VADREL_LEVEL_FRAMES")) : 3;
-    double second = 0.0, later = 0.0, textureMap = 0.0;
+    frameTimes second;
+    double later = 0.0, textureMap = 0.0;
     int laterMapDraws = 0;
     double redrawnMap = 0.0;
     for (auto _ : state) {
-        const double quadSeconds = quad.seconds(levelFrames::WIDTH, levelFrames::HEIGHT);
+        const frameTimes quadTimes = quad.seconds(levelFrames::WIDTH, levelFrames::HEIGHT);
         // The first frame uploads and compiles what it meets.
-        frames.runningFrameSeconds();
+        frames.runningFrame();
         const std::vector<framePassCost> passes = frames.timedRunningFrame(second);
         textureMap = passWallMilliseconds(passes, "texture map");
-        printPassTable("founded camp, running", 30.0, second, quadSeconds, passes);
+        printPassTable("founded camp, running", 30.0, second, second, quadTimes, passes);
         later = 0.0;
         const int drawnBefore = frames.world().m_iTextureMapDraws;
-        for (int i = 0; i < count; ++i) later += frames.runningFrameSeconds();
+        for (int i = 0; i < count; ++i) later += frames.runningFrame().m_flWall;
         later /= std::max(count, 1);
         laterMapDraws = frames.world().m_iTextureMapDraws - drawnBefore;
-        // What a frame costs whose map is drawn again: every tree's mark,
-        // every road link and every trodden ground.
+        // What a frame costs whose map is drawn again: the marks of the trees
+        // around the view, every road link and every trodden ground.
         frames.world().m_bTextureMapDrawn = false;
-        double redrawn = 0.0;
+        frameTimes redrawn;
         redrawnMap = passWallMilliseconds(frames.timedRunningFrame(redrawn), "texture map");
     }
-    state.counters["second_frame_ms"] = second * 1000.0;
+    state.counters["second_frame_ms"] = second.m_flWall * 1000.0;
     state.counters["texture_map_ms"] = textureMap;
     state.counters["later_frame_ms"] = later * 1000.0;
     state.counters["later_map_draws"] = laterMapDraws;
