@@ -19,7 +19,8 @@ constexpr float ROW_LEVEL = 0.3f;
 
 fishing_boat::fishing_boat()
 {
-    m_flBobPhase = static_cast<float>(gameRandom() % 1000) / 1000.0f * 5.0f;
+    // The rocking is only seen, so its phase leaves the game's sequence alone.
+    m_flBobPhase = presentationFraction() * 5.0f;
     m_flWalkSpeed = 0.3f;
     m_vDriverSeat = vec3(0.0f, -3.5f, 2.0f);
     startLoop("sounds/boat_row_loop.wav", 5.0f, 800.0f);

@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
+#include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
 #include "world/placement_state.h"
@@ -196,7 +197,7 @@ bool building_bridge::checkPlacement(placementFlags& flags)
 
 void building_bridge::startConstruction()
 {
-    m_iFarIsland = gpWorld->getLandIslandAt(m_vEnd);
+    m_iFarIsland = gpWorld->getLandIslandAt(m_vEnd, true);
     buildParts();
     if (m_bNoConstruction) {
         m_flFade = (m_aParts.isEmpty() || m_aParts[0]->m_iBuildModel == -1) ? 1.0f : 0.0f;
@@ -279,14 +280,21 @@ void building_bridge::mergeFarIsland(const chunk_array<NavNode*>& relinked)
     const int main = gpWorld->m_iMainIsland;
     for (TreeInstance* tree : gpWorld->m_aTrees)
         if (tree && tree->m_iIsland == m_iFarIsland) tree->m_iIsland = main;
-    for (base* e : gpWorld->m_aBuildings) {
-        if (!e->isDeposit() || !e->isBuilding()) continue;
-        auto* deposit = static_cast<building*>(e);
-        NavNode* entrance = deposit->getEntranceNode();
-        if (!entrance || entrance->iIsland != m_iFarIsland) continue;
-        for (NavNode* node : deposit->m_aNodes) postNodeAddRequest(worldNavQueue(), node, true, false);
+    // The navigation thread is relinking the far bank's nodes, just queued,
+    // and sets islands as it goes: islands are read and set under its lock.
+    chunk_array<building*> farDeposits;
+    {
+        const navGraphLock graph(*gpWorld);
+        for (base* e : gpWorld->m_aBuildings) {
+            if (!e->isDeposit() || !e->isBuilding()) continue;
+            auto* deposit = static_cast<building*>(e);
+            NavNode* entrance = deposit->getEntranceNode();
+            if (entrance && entrance->iIsland == m_iFarIsland) farDeposits.push(deposit);
+        }
+        if (m_pSecondEntrance) m_pSecondEntrance->iIsland = main;
     }
-    if (m_pSecondEntrance) m_pSecondEntrance->iIsland = main;
+    for (building* deposit : farDeposits)
+        for (NavNode* node : deposit->m_aNodes) postNodeAddRequest(worldNavQueue(), node, true, false);
     for (NavNode* node : relinked)
         if (!node->bWater) postSetIsland(node);
 }
@@ -301,12 +309,15 @@ void building_bridge::onConstructionFinished()
         postInterconnectRequest(worldNavQueue(), m_pDeckEndNode, m_pDeckStartNode, false);
         postInterconnectRequest(worldNavQueue(), m_pDeckEndNode, m_pSecondEntrance, false);
     }
+    // Requests queued before may still be relinking these nodes on the
+    // navigation thread, which sets islands as it links: read them under its lock.
     chunk_array<NavNode*> relinked;
-    for (NavNode* node : m_aNodes)
-        if (node && node != m_pDeckEndNode && node->iIsland == -1) {
-            postNodeAddRequest(worldNavQueue(), node, true, false);
-            relinked.push(node);
-        }
+    {
+        const navGraphLock graph(*gpWorld);
+        for (NavNode* node : m_aNodes)
+            if (node && node != m_pDeckEndNode && node->iIsland == -1) relinked.push(node);
+    }
+    for (NavNode* node : relinked) postNodeAddRequest(worldNavQueue(), node, true, false);
     // Without a land island at the far end there is nothing to join.
     if (m_iFarIsland != -1 && gpWorld->m_iMainIsland != m_iFarIsland) mergeFarIsland(relinked);
     gpWorld->reconsiderAllReedPoints();

@@ -93,7 +93,7 @@ bool building_fence::checkPlacement(placementFlags& flags)
     flags[placementFlags::TOO_SHORT] = ghost && ghost->m_iHoverStage > 1 && length < MIN_LENGTH;
     if (!flags[placementFlags::ON_WATER] && gpWorld) {
         flags[placementFlags::ON_WATER] = runTouchesWater(m_vPos, m_vEnd);
-        if (length > 0.1f && gpWorld->getLandIslandAt(m_vEnd) != gpWorld->m_iMainIsland) {
+        if (length > 0.1f && gpWorld->getLandIslandAt(m_vEnd, true) != gpWorld->m_iMainIsland) {
             flags[placementFlags::INACCESSIBLE] = true;
             return false;
         }

@@ -388,7 +388,8 @@ void building_hata::runChimney(int month, double now)
         smoke->m_bActive = true;
     } else if (m_flNextSmokeToggle == -1.0f || now > m_flNextSmokeToggle) {
         smoke->m_bActive = !smoke->m_bActive;
-        m_flNextSmokeToggle = static_cast<float>(now + 20.0 + static_cast<double>(gameRandom() % 1000) / 1000.0 * 80.0);
+        // The smoke is the player's alone: its draw leaves the game's sequence.
+        m_flNextSmokeToggle = static_cast<float>(now + 20.0 + 80.0 * static_cast<double>(presentationFraction()));
     }
 }
 

@@ -103,7 +103,8 @@ void building_tavern::updateSmoke()
         stopEmitter();
     else
         startEmitter();
-    m_flNextSmokeToggle = static_cast<float>(now + 20.0 + 80.0 * townKit::draw01());
+    // The smoke is the player's alone: its draw leaves the game's sequence.
+    m_flNextSmokeToggle = static_cast<float>(now + 20.0 + 80.0 * presentationFraction());
 }
 
 void building_tavern::gatherKeepers()

@@ -11,6 +11,7 @@
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
 #include "tests/buildings/town/town_kind_world.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/town_record_fixture.h"
 
 namespace {
@@ -45,10 +46,18 @@ std::vector<char> townRecord(townRecordRoom& room)
 // machine too loaded to keep up. The pigs call every 3 to 20 seconds of
 // real time and the rooster every 40 to 150, so the two runs hear them at
 // different frames.
-std::vector<char> runPens(double lag)
+struct penRun {
+    std::vector<char> m_aRecord;
+    int m_iPigCalls = 0;
+    int m_iRoosterCalls = 0;
+};
+
+penRun runPens(double lag)
 {
     seedGameRandom(2024);
     townRecordRoom room;
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(room.hw.world().m_seams, audio);
     auto* sty = placeKind<ent::building_pigsty>(room.hw, "building_pigsty", vec3());
     auto* coop = placeKind<ent::building_chick_farm>(room.hw, "building_chick_farm", vec3(600.0f, 0.0f, 0.0f));
     for (bool male : {true, false, false}) {
@@ -72,7 +81,12 @@ std::vector<char> runPens(double lag)
         room.hw.tick(1, kFrameSeconds);
         room.hw.clock().m_dSeconds += lag;
     }
-    return townRecord(room);
+    penRun run{townRecord(room)};
+    for (const recordingAudio::sound& heard : audio.m_aSounds) {
+        if (heard.m_sFile.rfind("sounds/pigs_", 0) == 0) ++run.m_iPigCalls;
+        if (heard.m_sFile.rfind("sounds/rooster_", 0) == 0) ++run.m_iRoosterCalls;
+    }
+    return run;
 }
 
 } // namespace
@@ -81,8 +95,25 @@ std::vector<char> runPens(double lag)
 // timers, never its entities or the game's sequence.
 TEST(WorldReplay, TheSameSeedGivesTheSameTownWhateverTheRealTime)
 {
-    const std::vector<char> steady = runPens(0.0);
+    const std::vector<char> steady = runPens(0.0).m_aRecord;
     ASSERT_GT(steady.size(), 1000u);
-    EXPECT_TRUE(runPens(0.0) == steady) << "one run does not replay another";
-    EXPECT_TRUE(runPens(1.7) == steady) << "the real time changed the town";
+    EXPECT_TRUE(runPens(0.0).m_aRecord == steady) << "one run does not replay another";
+    EXPECT_TRUE(runPens(1.7).m_aRecord == steady) << "the real time changed the town";
+}
+
+// A loaded machine hears the pens more often: each of those calls draws,
+// but from the player's own sequence, so the game's next draw is the one a
+// steady run reaches.
+TEST(WorldReplay, CallsHeardMoreOftenLeaveTheGamesSequenceWhereItWas)
+{
+    const penRun steady = runPens(0.0);
+    const penRun loaded = runPens(1.7);
+    EXPECT_GT(loaded.m_iPigCalls, steady.m_iPigCalls + 10);
+    EXPECT_GT(loaded.m_iRoosterCalls, steady.m_iRoosterCalls);
+    ASSERT_GE(steady.m_aRecord.size(), sizeof(int32_t));
+    ASSERT_EQ(loaded.m_aRecord.size(), steady.m_aRecord.size());
+    const auto nextDraw = [](const std::vector<char>& record) {
+        return std::vector<char>(record.end() - sizeof(int32_t), record.end());
+    };
+    EXPECT_EQ(nextDraw(loaded.m_aRecord), nextDraw(steady.m_aRecord));
 }

@@ -1,6 +1,8 @@
 #include "world/nav/nav_graph.h"
 
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "buildings/building.h"
@@ -23,6 +25,23 @@ bool reachable(NavNode* node, const vec3& point, bool liveWalls = false)
     NavNode probe(point);
     return node->isReachableFrom(&probe, liveWalls);
 }
+
+// The navigation thread sets islands and cuts links under the graph's locks
+// and grows the node list under its own: a look-up asked to lock takes both,
+// in the thread's order.
+class islandLookupLock {
+public:
+    islandLookupLock(worldState& world, bool lock)
+    {
+        if (!lock) return;
+        m_graph.emplace(world);
+        m_nodes = std::unique_lock<std::mutex>(world.m_mtxNodes);
+    }
+
+private:
+    std::optional<navGraphLock> m_graph;
+    std::unique_lock<std::mutex> m_nodes;
+};
 
 bool inAny(int chunk, const int* chunks, int count)
 {
@@ -89,8 +108,7 @@ int worldState::getLandIslandAt(const vec3& point, const bool& bLock)
 {
     if (!insidePlayableSquare(point)) return -1;
     const int chunk = getTerrainChunkIndex(point);
-    std::unique_lock<std::mutex> nodes(m_mtxNodes, std::defer_lock);
-    if (bLock) nodes.lock();
+    const islandLookupLock lock(*this, bLock);
     for (NavNode* node : m_aNodes) {
         if (!node->bWater && !node->bDeleted && node->iChunk == chunk && node->iIsland != -1 && reachable(node, point))
             return node->iIsland;
@@ -113,8 +131,7 @@ int waterIslandAt(worldState& world, const vec3& point, bool lock, bool liveWall
     int around[9];
     int count = 0;
     world.getNeighbourChunks(point, around, &count);
-    std::unique_lock<std::mutex> nodes(world.m_mtxNodes, std::defer_lock);
-    if (lock) nodes.lock();
+    const islandLookupLock held(world, lock);
     for (NavNode* node : world.m_aNodes) {
         if (node->bWater && !node->bDeleted && node->iIsland != -1 && inAny(node->iChunk, around, count) &&
             reachable(node, point, liveWalls))

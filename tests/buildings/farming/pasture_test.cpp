@@ -8,6 +8,7 @@
 #include "buildings/farming/building_cowshed.h"
 #include "buildings/farming/building_sheep_farm.h"
 #include "core/calendar.h"
+#include "core/random.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "ent/plan_type.h"
@@ -351,6 +352,33 @@ TEST_F(Pasture, TheFirstGrazerIsHeardNowAndThen)
         EXPECT_FLOAT_EQ(audio.m_aSounds[0].m_flVolume, 1.0f);
         EXPECT_EQ(audio.m_aSounds[0].m_vAt, field->m_vPos);
     }
+    field->m_aPastureAnimals.clear();
+}
+
+// The calls come on the world's real time, which the machine's load moves:
+// however many fall in a run, the game's next draw stays where it was.
+TEST_F(Pasture, CallsLeaveTheGamesSequenceWhereItWas)
+{
+    recordingAudio audio;
+    scopedSeam<audioSeam> useAudio(world().m_seams, audio);
+    setMonth(5);
+    building_grain_field* field = pastureOf(herd(true));
+    field->m_aPastureAnimals.push(animal(true));
+    field->m_ePhase = ent::PHASE_GRAZING;
+    constexpr int kFrames = 6;
+    const auto nextDrawAfter = [&](int calls) {
+        seedGameRandom(33);
+        for (int i = 0; i < kFrames; ++i) {
+            field->m_flNextGrazingCall = i < calls ? 0.0f : 1e9f;
+            field->update();
+        }
+        return gameRandom();
+    };
+    const int quiet = nextDrawAfter(0);
+    EXPECT_TRUE(audio.m_aSounds.empty());
+    const int heard = nextDrawAfter(kFrames);
+    EXPECT_EQ(audio.m_aSounds.size(), static_cast<size_t>(kFrames));
+    EXPECT_EQ(heard, quiet);
     field->m_aPastureAnimals.clear();
 }
 
