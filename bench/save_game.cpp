@@ -6,12 +6,17 @@
 // Loading a founded camp on level06, with its level start: at most 3 s, and a
 // game of a version before 460 (whose terrain nodes are scattered anew) at
 // most twice a current one.
+// The grown level06 town bench_town_years keeps (bench/kept_town.h), loaded
+// as the main menu loads a game: saved at most 100 ms, loaded again, its
+// level start included, at most 300 ms. These two are listed only while
+// the kept town is there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "bench/headless_town.h"
+#include "bench/kept_town.h"
 #include "core/archive.h"
 #include "core/globals.h"
 #include "core/utf.h"
@@ -19,6 +24,8 @@
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/scenario_town.h"
+#include "tests/support/user_folder.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
 #include "world/tree_instance.h"
@@ -104,5 +111,63 @@ void BM_LoadGame(benchmark::State& state)
     gUserDirectory = previousUser;
 }
 BENCHMARK(BM_LoadGame)->Arg(SAVE_VERSION)->Arg(459)->Unit(benchmark::kMillisecond);
+
+const std::string kKeptLevel = "level06";
+
+// The kept town in a game just started, as the main menu's Load brings it.
+bool loadTheKeptTown(scenarioTown& game, benchmark::State& state)
+{
+    const scopedUserFolder kept(keptTownFolder());
+    if (game.loadSavedGame(utf8ToWide(str(keptTownSave(kKeptLevel).c_str())))) return true;
+    state.SkipWithError(game.failure().c_str());
+    return false;
+}
+
+void countTheTown(benchmark::State& state, uiMapView& w)
+{
+    state.counters["entities"] = w.m_aEnts.size();
+    state.counters["citizens"] = w.countCitizens();
+    state.counters["trees"] = w.m_aTrees.size();
+}
+
+void BM_SaveKeptTown(benchmark::State& state)
+{
+    scenarioTown game;
+    if (!loadTheKeptTown(game, state)) return;
+    uiMapView& w = game.world();
+    tempFolder folder;
+    const scopedUserFolder user(folder.path());
+    double locked = 0.0;
+    double mostLocked = 0.0;
+    saveOptions options;
+    options.m_pdLockedSeconds = &locked;
+    for (auto _ : state) {
+        if (!writeSavedGame(w, wstr(u"kept_again.save"), options)) state.SkipWithError("the save failed");
+        mostLocked = std::max(mostLocked, locked);
+    }
+    state.counters["locked_ms"] = mostLocked * 1000.0;
+    countTheTown(state, w);
+}
+
+void BM_LoadKeptTown(benchmark::State& state)
+{
+    scenarioTown game;
+    if (!loadTheKeptTown(game, state)) return;
+    uiMapView& w = game.world();
+    const scopedUserFolder kept(keptTownFolder());
+    const wstr name = utf8ToWide(str(keptTownSave(kKeptLevel).c_str()));
+    for (auto _ : state)
+        if (!w.loadGame(name)) state.SkipWithError("the load failed");
+    countTheTown(state, w);
+}
+
+// Medians: --benchmark_repetitions=9.
+[[maybe_unused]] const bool kKeptTownListed = [] {
+    std::error_code ignored;
+    if (!std::filesystem::exists(keptTownFolder() / "save" / keptTownSave(kKeptLevel), ignored)) return false;
+    benchmark::RegisterBenchmark("BM_SaveKeptTown", BM_SaveKeptTown)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LoadKeptTown", BM_LoadKeptTown)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

@@ -10,7 +10,10 @@
 //
 // VADREL_TOWN_YEARS sets how many game years run (ten unless set; a fraction
 // runs part of one): the test run's smoke start runs a few game days.
-// VADREL_TOWN_LEVEL names the level (level06 unless set).
+// VADREL_TOWN_LEVEL names the level (level06 unless set). VADREL_TOWN_KEEP
+// set keeps the town as the run leaves it, saved in the build tree
+// (bench/kept_town.h), for bench_save_game to save and load: a run of the
+// ten years then gives it a real grown town.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/kept_town.h"
+#include "core/utf.h"
 #include "tests/support/growing_town.h"
+#include "tests/support/user_folder.h"
 #include "world/map_view.h"
 
 namespace {
@@ -36,6 +42,16 @@ std::string levelToRun()
 {
     const char* set = std::getenv("VADREL_TOWN_LEVEL");
     return set && *set ? set : scenarioTown::LEVEL;
+}
+
+// The town saved as a player saves it, where bench_save_game finds it.
+void keepTheTown(growingTown& run, const std::string& level)
+{
+    const scopedUserFolder user(keptTownFolder());
+    const std::string name = keptTownSave(level);
+    run.world().saveGame(utf8ToWide(str(name.c_str())));
+    std::printf("[ town years ] the town of %d citizens is kept in %s\n", run.world().countCitizens(),
+                user.save(name).string().c_str());
 }
 
 void BM_TownYears(benchmark::State& state)
@@ -90,6 +106,7 @@ void BM_TownYears(benchmark::State& state)
         state.counters["tick_p99_ms"] = 1000.0 * sorted[p99];
         state.counters["ticks"] = static_cast<double>(ticks.size());
         state.counters["population"] = w.countCitizens();
+        if (std::getenv("VADREL_TOWN_KEEP")) keepTheTown(run, level);
     }
 }
 BENCHMARK(BM_TownYears)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -368,6 +368,11 @@ public:
     // Inner and outer nodes of the doors (building_doors.cpp).
     void createDoorNodes(const bool& relink);
 
+    // A tree index a saved game named, checked once the game's trees are
+    // back (an entity is read before them): one outside the tree list
+    // becomes -1 with a log line that ends in `outcome`.
+    void keepSavedTree(int32_t& tree, const char* outcome) const;
+
     // Jobs.
     void dismissAll(const bool& withManager);
     void removeLaborer(base* laborer);

@@ -359,4 +359,11 @@ void building::postLoad()
     }
 }
 
+void building::keepSavedTree(int32_t& tree, const char* outcome) const
+{
+    if (tree == -1 || (gpWorld && tree >= 0 && tree < gpWorld->m_aTrees.size() && gpWorld->m_aTrees[tree])) return;
+    logLine("WARNING: %s: tree %d is not in the world's list; %s", m_sTypeName.c_str(), tree, outcome);
+    tree = -1;
+}
+
 } // namespace ent

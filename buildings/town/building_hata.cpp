@@ -187,6 +187,7 @@ vec3 building_hata::getCenter()
 void building_hata::postLoad()
 {
     building_base_living::postLoad();
+    keepSavedTree(m_iFruitTree, "the yard keeps no fruit tree");
     if (m_iLoadedVersion >= 0) restoreGarden(m_iLoadedVersion);
     m_iLoadedVersion = -1;
     if (!gbLegacyHataSave || !m_pDoor || m_aParts.isEmpty()) return;
@@ -265,10 +266,6 @@ void building_hata::load(archive& ar)
     checkTime(*this, "season offset", m_flSeasonOffset);
     checkTime(*this, "next smoke", m_flNextSmokeToggle);
     if (m_flSeasonOffset > 388.9f) m_flSeasonOffset = -1.0f;
-    if (m_iFruitTree < -1 || (gpWorld && m_iFruitTree >= gpWorld->m_aTrees.size())) {
-        logLine("WARNING: %s: fruit tree %d outside the tree list, none kept", m_sTypeName.c_str(), m_iFruitTree);
-        m_iFruitTree = -1;
-    }
 
     m_aYardPolygon.clear();
     const int32_t corners = readHataCount(ar, *this, "yard corners", MAX_CORNERS, 8);

@@ -8,7 +8,6 @@
 #include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
-#include "core/log.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "world/tree_instance.h"
@@ -68,12 +67,14 @@ void building_tree_harvest::load(archive& ar)
     building::load(ar);
     recordFields::load(ar, fellingSiteFields(*this));
     if (ar.m_iVersion <= VERSION_ORPHANED_LOGS) m_bOrphaned = false;
-    if (m_iTreeIndex != -1 && (!gpWorld || m_iTreeIndex < 0 || m_iTreeIndex >= gpWorld->m_aTrees.size())) {
-        logLine("WARNING: %s: tree %d out of range; the site fades out", m_sTypeName.c_str(), m_iTreeIndex);
-        m_iTreeIndex = -1;
-    }
     for (float* progress : {&m_flChopProgress, &m_flFallProgress, &m_flCutProgress})
         if (!std::isfinite(*progress)) *progress = 0.0f;
+}
+
+void building_tree_harvest::postLoad()
+{
+    building::postLoad();
+    keepSavedTree(m_iTreeIndex, "the site fades out");
 }
 
 void building_tree_harvest::update()

@@ -36,6 +36,7 @@ public:
     void init() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
+    void postLoad() override;
     // Only the log, once the tree has been cut.
     void draw(const mat4& viewProj, const mat4& shadow) override;
     // A site whose tree the saved game could not name goes at once.

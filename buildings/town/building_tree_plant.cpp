@@ -7,7 +7,6 @@
 #include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
-#include "core/log.h"
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "world/tree_instance.h"
@@ -53,10 +52,12 @@ void building_tree_plant::load(archive& ar)
 {
     building::load(ar);
     recordFields::load(ar, plantingFields(*this));
-    if (m_iTreeIndex != -1 && (!gpWorld || m_iTreeIndex < 0 || m_iTreeIndex >= gpWorld->m_aTrees.size())) {
-        logLine("WARNING: %s: tree %d out of range; the seedling fades out", m_sTypeName.c_str(), m_iTreeIndex);
-        m_iTreeIndex = -1;
-    }
+}
+
+void building_tree_plant::postLoad()
+{
+    building::postLoad();
+    keepSavedTree(m_iTreeIndex, "the seedling fades out");
 }
 
 void building_tree_plant::update()

@@ -23,6 +23,7 @@ public:
     void init() override;
     void save(archive& ar) override;
     void load(archive& ar) override;
+    void postLoad() override;
     void update() override;
     bool isTreePlant() const override { return true; }
     void createNodes() override;

@@ -33,6 +33,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/temp_path.h"
+#include "tests/support/user_folder.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
 #include "world/placement/ghost.h"
@@ -104,12 +105,7 @@ bool scenarioTown::start()
     uiMapView& w = world();
     // As the game comes up: the models first, then the world with its
     // catalogue, skeletons and threads, then the level the menu starts.
-    modelLoadFailure failure;
-    if (!loadAllModels(w.m_assets, failure)) {
-        m_sFailure = "the game's models did not load: " + failure.m_sFile + ": " + failure.m_sReason;
-        return false;
-    }
-    w.init();
+    if (!comeUp()) return false;
     if (!w.startLevel(str(m_sLevel.c_str()), true, 1)) {
         m_sFailure = m_sLevel + " did not start";
         return false;
@@ -443,36 +439,86 @@ void scenarioTown::topUpTownStore(int resourceType, float amount)
     if (held < amount) store->addResource(type, amount - held);
 }
 
-::testing::AssertionResult scenarioTown::savesLoadsAndSavesAgainTheSame(const char* name)
+namespace {
+
+// The user folder a round trip saves into, in place while it stands.
+struct roundTripFolder {
+    tempFolder m_folder;
+    scopedUserFolder m_user{m_folder.path()};
+
+    std::filesystem::path save(const std::string& file) const { return m_user.save(file); }
+};
+
+// Whether the second save is the first byte for byte; a difference seldom
+// comes back on the next run, so both files are kept where the failure says.
+::testing::AssertionResult sameSavedGames(const std::filesystem::path& first, const std::filesystem::path& second,
+                                          bool loaded)
 {
-    const auto bytesOf = [](const std::filesystem::path& p) { return fileBytesOf(p.string()); };
-    tempFolder user;
-    const wstr previousUser = gUserDirectory;
-    gUserDirectory = utf8ToWide(str(user.path().string().c_str()));
-    std::filesystem::create_directories(user / "save");
-    const std::string file = std::string(name) + ".save";
-    world().saveGame(utf8ToWide(str(file.c_str())));
-    const std::vector<char> first = bytesOf(user / "save" / file);
-    const bool loaded = world().loadGame(utf8ToWide(str(file.c_str())));
-    if (loaded) world().saveGame(wstr(u"again.save"));
-    const std::vector<char> second = bytesOf(user / "save" / "again.save");
-    gUserDirectory = previousUser;
+    const std::string file = first.filename().string();
     if (!loaded) return ::testing::AssertionFailure() << file << " did not load";
-    if (first.empty()) return ::testing::AssertionFailure() << file << " was not written";
-    if (first == second) return ::testing::AssertionSuccess();
-    // A difference seldom comes back on the next run: both saves are kept.
+    const std::vector<char> a = fileBytesOf(first.string());
+    const std::vector<char> b = fileBytesOf(second.string());
+    if (a.empty()) return ::testing::AssertionFailure() << file << " was not written";
+    if (a == b) return ::testing::AssertionSuccess();
     const std::filesystem::path kept = std::filesystem::temp_directory_path() / ("vadrel_differing_saves_" + file);
     std::error_code ignored;
     std::filesystem::create_directories(kept, ignored);
-    std::filesystem::copy_file(user / "save" / file, kept / "first.save",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-    std::filesystem::copy_file(user / "save" / "again.save", kept / "second.save",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-    return ::testing::AssertionFailure()
-           << "the second save (" << second.size() << " bytes) differs from the first (" << first.size()
-           << " bytes) at byte "
-           << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin())
-           << "; both are kept in " << kept.string();
+    std::filesystem::copy_file(first, kept / "first.save", std::filesystem::copy_options::overwrite_existing, ignored);
+    std::filesystem::copy_file(second, kept / "second.save", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+    return ::testing::AssertionFailure() << "the second save (" << b.size() << " bytes) differs from the first ("
+                                         << a.size() << " bytes) at byte "
+                                         << (std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin())
+                                         << "; both are kept in " << kept.string();
+}
+
+} // namespace
+
+::testing::AssertionResult scenarioTown::savesLoadsAndSavesAgainTheSame(const char* name)
+{
+    roundTripFolder user;
+    const std::string file = std::string(name) + ".save";
+    world().saveGame(utf8ToWide(str(file.c_str())));
+    const bool loaded = world().loadGame(utf8ToWide(str(file.c_str())));
+    if (loaded) world().saveGame(wstr(u"again.save"));
+    return sameSavedGames(user.save(file), user.save("again.save"), loaded);
+}
+
+bool scenarioTown::comeUp()
+{
+    modelLoadFailure failure;
+    if (!loadAllModels(world().m_assets, failure)) {
+        m_sFailure = "the game's models did not load: " + failure.m_sFile + ": " + failure.m_sReason;
+        return false;
+    }
+    world().init();
+    return true;
+}
+
+bool scenarioTown::loadSavedGame(const wstr& name)
+{
+    uiMapView& w = world();
+    if (!comeUp()) return false;
+    if (!w.loadGame(name)) {
+        m_sFailure = std::string(wideToUtf8(name).c_str()) + " did not load";
+        return false;
+    }
+    if (w.m_pMainMenu) w.m_pMainMenu->setVisible(false);
+    return true;
+}
+
+::testing::AssertionResult scenarioTown::loadsIntoAFreshGameAndSavesTheSame(const char* name)
+{
+    roundTripFolder user;
+    const std::string file = std::string(name) + ".save";
+    world().saveGame(utf8ToWide(str(file.c_str())));
+    bool loaded = false;
+    {
+        scenarioTown fresh;
+        loaded = fresh.loadSavedGame(utf8ToWide(str(file.c_str())));
+        if (loaded) fresh.world().saveGame(wstr(u"again.save"));
+    }
+    return sameSavedGames(user.save(file), user.save("again.save"), loaded);
 }
 
 std::string scenarioSuite::stateOf(const ent::building* b)

@@ -160,6 +160,16 @@ public:
     // the same byte for byte (else where they part). The entities held
     // before are gone once it has loaded.
     ::testing::AssertionResult savesLoadsAndSavesAgainTheSame(const char* name);
+    // Saves the town under `name`, loads that file into a second game of
+    // its own as a player loads it from the main menu of a game just
+    // started, and saves that game again: whether the two files are the
+    // same byte for byte (else where they part). This town stays as it was but
+    // for the game's dice, which the second game's start seeds afresh.
+    ::testing::AssertionResult loadsIntoAFreshGameAndSavesTheSame(const char* name);
+    // A town that has not started: the models loaded, the world set up as
+    // the game comes up and the saved game of the user folder loaded as
+    // the main menu's Load does. False (with failure()) when either fails.
+    bool loadSavedGame(const wstr& name);
     // The one step that hands the town goods, named for what it stands in
     // for: a town without a clay pit and a working stone camp has its store
     // topped up to a month's worth of their clay and stone.
@@ -180,6 +190,9 @@ public:
     vec3 campCentre() const { return m_vCamp; }
 
 private:
+    // The models loaded and the world set up, as the game comes up before
+    // its main menu; false (with failure()) when the models do not load.
+    bool comeUp();
     bool foundCampThroughTheGhost();
     bool putTheGhostDownNear(const vec3& centre, float nearest, float farthest);
     // The popups animate frame by frame: these let them settle.

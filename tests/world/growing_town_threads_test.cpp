@@ -166,4 +166,13 @@ TEST_F(GrowingTownThreads, NoCitizenStandsStillWithWorkQueued)
     EXPECT_LT(s_standing.m_dLongest, standingWatch::STANDING_LIMIT) << s_standing.m_sLongest;
 }
 
+// The grown town, saved and loaded into a game just started as the main
+// menu loads it, saves again byte for byte: the round trip keeps every
+// building's links to its trees, goods, workers and plans. Last, because
+// the second game reseeds the game's dice.
+TEST_F(GrowingTownThreads, TheGrownTownLoadsIntoAFreshGameAsSaved)
+{
+    EXPECT_TRUE(s_town->run().town().loadsIntoAFreshGameAndSavesTheSame("grown_town")) << s_town->summary();
+}
+
 } // namespace

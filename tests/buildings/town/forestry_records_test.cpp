@@ -137,17 +137,46 @@ TEST(ForestryRecords, ATreeOutsideTheListLoadsAsNoneAndTheSiteGoes)
     r.site->m_iTreeIndex = 500;
     r.seedling->m_iTreeIndex = -7;
     building_tree_harvest* site = nullptr;
-    const std::string log = capturedLogOf([&] { site = r.room.load<building_tree_harvest>(r.room.save(*r.site)); });
+    const std::string log = capturedLogOf([&] {
+        site = r.room.load<building_tree_harvest>(r.room.save(*r.site));
+        site->postLoad();
+    });
     EXPECT_NE(log.find("WARNING"), std::string::npos);
     EXPECT_EQ(site->m_iTreeIndex, -1);
     site->m_eState = building::ACTIVE;
     site->update();
     EXPECT_EQ(site->m_eState, building::FADE_OUT);
     building_tree_plant* seedling = nullptr;
-    const std::string seedlingLog =
-        capturedLogOf([&] { seedling = r.room.load<building_tree_plant>(r.room.save(*r.seedling)); });
+    const std::string seedlingLog = capturedLogOf([&] {
+        seedling = r.room.load<building_tree_plant>(r.room.save(*r.seedling));
+        seedling->postLoad();
+    });
     EXPECT_NE(seedlingLog.find("WARNING"), std::string::npos);
     EXPECT_EQ(seedling->m_iTreeIndex, -1);
+}
+
+// A saved game reads its sites before its trees: a felling site and a
+// seedling name trees beyond the list as it stands while they are read, and
+// keep them once the trees are back.
+TEST(ForestryRecords, SitesKeepTreesThatComeBackAfterThem)
+{
+    forestryRecords r;
+    uiMapView& w = r.room.hw.world();
+    const int beyond = w.m_aTrees.size();
+    r.site->m_iTreeIndex = beyond;
+    r.seedling->m_iTreeIndex = beyond + 1;
+    const std::vector<char> siteBytes = r.room.save(*r.site);
+    const std::vector<char> seedlingBytes = r.room.save(*r.seedling);
+    auto* site = r.room.load<building_tree_harvest>(siteBytes);
+    auto* seedling = r.room.load<building_tree_plant>(seedlingBytes);
+    w.addTreeInstance(vec3(500, 0, 200), 7, 100000.0f, 1.0f, false, false, true, nullptr, 1);
+    w.addTreeInstance(vec3(-300, 0, 0), 8, 10.0f, 1.0f, false, true, true, nullptr, 1);
+    site->postLoad();
+    seedling->postLoad();
+    EXPECT_EQ(site->m_iTreeIndex, beyond);
+    EXPECT_EQ(seedling->m_iTreeIndex, beyond + 1);
+    EXPECT_EQ(r.room.save(*site), siteBytes);
+    EXPECT_EQ(r.room.save(*seedling), seedlingBytes);
 }
 
 TEST(ForestryRecords, ReferencesOfTheWrongKindResolveToNothing)

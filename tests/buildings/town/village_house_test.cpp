@@ -151,11 +151,28 @@ TEST(VillageHouse, IndexesOutsideTheirTablesAreChosenAnew)
     house->m_iFruitTree = 5000;
     house->m_flNextSmokeToggle = std::nanf("");
     auto* loaded = room.load<building_hata>(room.save(*house));
+    loaded->postLoad();
     EXPECT_GE(loaded->m_iRoofModel, 0);
     EXPECT_LT(loaded->m_iRoofModel, building_hata::ROOF_COUNT);
     EXPECT_GE(loaded->m_iSmallWindowModel, 0);
     EXPECT_EQ(loaded->m_iFruitTree, -1);
     EXPECT_EQ(loaded->m_flNextSmokeToggle, -1.0f);
+}
+
+// A saved game reads its houses before its trees: the house keeps the fruit
+// tree of its yard once they are back, and saves it again as it was.
+TEST(VillageHouse, KeepsItsFruitTreeThroughALoadThatBringsTheTreesAfterIt)
+{
+    townRecordRoom room;
+    uiMapView& w = room.hw.world();
+    auto* house = newVillageHouse(room.hw, "building_hata");
+    house->m_iFruitTree = w.m_aTrees.size();
+    const std::vector<char> bytes = room.save(*house);
+    auto* loaded = room.load<building_hata>(bytes);
+    w.addTreeInstance(vec3(40, 0, 30), 7, 100000.0f, 1.0f, false, false, true, nullptr, 1);
+    loaded->postLoad();
+    EXPECT_EQ(loaded->m_iFruitTree, house->m_iFruitTree);
+    EXPECT_EQ(room.save(*loaded), bytes);
 }
 
 TEST(VillageYard, AHousePlacedAloneGetsTheDefaultYardItsGateAndPlotArea)
