@@ -215,6 +215,9 @@ bool restoreKeptGround(keptGround& kept, const keptGroundInputs& inputs, uint32_
 void keepGround(keptGround& kept, const keptGroundInputs& inputs, uint32_t target, int width, int height)
 {
     kept.m_bHeld = false;
+    // Once a level runs the target only takes memory, which the software
+    // driver keeps in the game's own.
+    if (!inputs.m_bKeepable) dropKeptTarget(kept);
     if (!inputs.m_bKeepable || kept.m_bRefused) return;
     markFramePass("keeping the ground");
     const int samples = samplesOf(target);

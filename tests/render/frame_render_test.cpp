@@ -231,6 +231,7 @@ TEST_F(FrameGL, BeforeAnyLevelTheGroundIsKeptWhileNothingItShowsChanges)
         w.m_bLevelStarted = true;
         EXPECT_TRUE(groundDrawn()) << "a level runs";
         EXPECT_TRUE(groundDrawn()) << "a level's ground changes as the town grows";
+        EXPECT_EQ(w.m_keptGround.m_iFBO, 0u) << "a running level frees the kept picture's target";
         w.m_bLevelStarted = false;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
