@@ -25,10 +25,10 @@
 // full-screen triangle, "one quad"). Each pass is waited for before the next
 // begins, so its wall time is its cost on a software driver, whose timer
 // queries may count a pass's rasterising in a later one. Goals, in quads of
-// the wall time of the frame drawn once more untimed: the frame
-// with no level behind the main menu 3, the empty level behind the menu
-// opened over it 20, the founded camp 30, a town of 300 buildings and 1,000
-// agents 50.
+// the wall time of the frame drawn once more untimed, each stage timed
+// once the camera has come to rest: the frame with no level behind the main
+// menu 3, the empty level behind the menu opened over it 20, the founded
+// camp 30, a town of 300 buildings and 1,000 agents 50.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -528,6 +529,22 @@ public:
 
     double frameSeconds() { return timesOfFrame().m_flWall; }
 
+    // The camera eases towards its goals for some seconds after a stage
+    // begins; the player then looks at a still view, which the passes are
+    // timed in.
+    void settleCamera()
+    {
+        uiMapView& w = m_world->world();
+        for (int i = 0; i < 10000; ++i) {
+            const mat4 before = w.m_matViewProj;
+            const vec3 eye = w.m_vEyePos;
+            w.updateCamera();
+            if (std::equal(std::begin(before.m), std::end(before.m), std::begin(w.m_matViewProj.m)) &&
+                eye == w.m_vEyePos)
+                return;
+        }
+    }
+
     frameTimes timesOfFrame()
     {
         uiMapView& w = m_world->world();
@@ -777,6 +794,7 @@ void BM_FramePasses(benchmark::State& state)
             }
             if (i == 2) frames.foundCamp();
             if (i == 3) frames.raiseTown(1000);
+            frames.settleCamera();
             // The first frame of a stage uploads and compiles what it meets.
             frames.frameSeconds();
             frameTimes timed;

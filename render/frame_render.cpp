@@ -15,6 +15,7 @@
 #include "render/camera.h"
 #include "render/frame_pass_timer.h"
 #include "render/frame_scene.h"
+#include "render/kept_ground.h"
 #include "render/programs/object_program.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
@@ -288,10 +289,10 @@ void drawFoam(uiMapView& w, const mat4& viewProj)
         if (e && e->m_bVisible) e->drawFoam(viewProj, w.m_mShadowBias);
 }
 
-void drawMainScene(uiMapView& w, frameScene& scene, bool post)
+// The sky, the sun, the wells and the ground: the part of the scene that
+// may be kept between frames.
+void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj)
 {
-    const mat4 viewProj = w.m_matViewProj;
-    beginMainTarget(w, post);
     markFramePass("sky");
     scene.drawSky(w.m_mView);
     scene.drawSun();
@@ -306,6 +307,26 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
     markFramePass("pits");
     scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
+}
+
+void drawMainScene(uiMapView& w, frameScene& scene, bool post)
+{
+    const mat4 viewProj = w.m_matViewProj;
+    beginMainTarget(w, post);
+    const uint32_t target = post ? w.m_iBloomFBO : 0;
+    const vec2 size = renderSize(w);
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    const keptGroundInputs inputs = keptGroundInputsOf(w, post);
+    if (restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
+        // The state the ground's draws leave for the rest of the scene.
+        setObjectPassUniforms(w, post);
+        glEnable(GL_BLEND);
+    } else {
+        drawGround(w, scene, post, viewProj);
+        // The ground's first frame loads the sky's and the sun's textures:
+        // the picture is of the inputs as they stand after the draws.
+        keepGround(w.m_keptGround, keptGroundInputsOf(w, post), target, width, height);
+    }
     if (!framePassMayBegin("entities")) return;
     if (gSettings.bMultisampling) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);

@@ -20,3 +20,10 @@ void uiMapView::logGLLimits()
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &value);
     logLine("GL_MAX_ARRAY_TEXTURE_LAYERS: %d", value);
 }
+
+void windowDepthBits(int& depth, int& stencil)
+{
+    depth = stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+}

@@ -10,3 +10,6 @@ bool glContextCurrent();
 
 // The size points are drawn at, in pixels.
 void setGlPointSize(float pixels);
+
+// The depth and stencil bits of the current context's window.
+void windowDepthBits(int& depth, int& stencil);

@@ -26,6 +26,7 @@
 #include "ent/resource.h"
 #include "hud/hud_panels.h"
 #include "render/gl_building_renderer.h"
+#include "render/kept_ground.h"
 #include "render/model_buffers.h"
 #include "render/model_draw.h"
 #include "render/programs/ground_cover_programs.h"
@@ -441,6 +442,9 @@ public:
     // The reflection while it holds the sky alone (render/frame_render.*):
     // drawn again only when the view or the sky's season changes.
     skyReflection m_skyReflection;
+    // The sky and the ground while no level runs (render/kept_ground.*):
+    // drawn again only when the view, the season or the settings change.
+    keptGround m_keptGround;
     uint32_t m_iReflectionTexture = 0;
     uint32_t m_iReflectionDepth = 0;
     uint32_t m_iTextureMapFBO = 0;

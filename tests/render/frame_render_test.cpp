@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gl_functions.h"
 #include "render/camera.h"
+#include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
 #include "render/frame_scene.h"
 #include "render/render_targets.h"
@@ -182,6 +184,59 @@ TEST_F(FrameGL, PassesFollowTheSettings)
     }
 }
 
+// Before any level the sky and the ground are drawn once and kept while
+// nothing they show changes; the water, the trees and the rest that move
+// with the clock are drawn every frame.
+TEST_F(FrameGL, BeforeAnyLevelTheGroundIsKeptWhileNothingItShowsChanges)
+{
+    gSettings.iShadowQuality = 0;
+    gSettings.iReflectionQuality = 0;
+    for (bool post : {false, true}) {
+        SCOPED_TRACE(post ? "post-processing" : "straight to the window");
+        gSettings.bBloom = post;
+        gSettings.bMultisampling = post;
+        m_world = std::make_unique<headlessMapView>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        uiMapView& w = world();
+        recordingScene scene(w);
+        const auto groundDrawn = [&] {
+            scene.m_aCalls.clear();
+            renderFramePasses(w, scene);
+            const auto drawn = [&](const std::string& draw) {
+                return std::any_of(scene.m_aCalls.begin(), scene.m_aCalls.end(), [&](const std::string& call) {
+                    return call.size() >= draw.size() &&
+                           call.compare(call.size() - draw.size(), draw.size(), draw) == 0;
+                });
+            };
+            EXPECT_TRUE(drawn(":water")) << "the water ripples in every frame";
+            EXPECT_TRUE(drawn(":cover@1")) << "the trees sway in every frame";
+            EXPECT_EQ(drawn(":sky"), drawn(":terrain@1"));
+            return drawn(":terrain@1");
+        };
+        EXPECT_TRUE(groundDrawn()) << "the first frame";
+        EXPECT_FALSE(groundDrawn()) << "the same view";
+        w.m_matViewProj[12] += 1.0f;
+        EXPECT_TRUE(groundDrawn()) << "the camera moved";
+        EXPECT_FALSE(groundDrawn());
+        w.m_flSnowAmount = 0.5f;
+        EXPECT_TRUE(groundDrawn()) << "snow fell";
+        EXPECT_FALSE(groundDrawn());
+        gSettings.iShadowQuality = 1;
+        EXPECT_TRUE(groundDrawn()) << "shadows sway with the trees";
+        EXPECT_TRUE(groundDrawn());
+        gSettings.iShadowQuality = 0;
+        EXPECT_TRUE(groundDrawn()) << "shadows off again";
+        EXPECT_FALSE(groundDrawn());
+        w.m_bLevelStarted = true;
+        EXPECT_TRUE(groundDrawn()) << "a level runs";
+        EXPECT_TRUE(groundDrawn()) << "a level's ground changes as the town grows";
+        EXPECT_EQ(w.m_keptGround.m_iFBO, 0u) << "a running level frees the kept picture's target";
+        w.m_bLevelStarted = false;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 // Far chunks are the distant dry ones; both lists fill the one array, the
 // far ones behind the near ones, and the terrain draw is told both counts.
 TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch)
@@ -330,6 +385,51 @@ TEST_F(FrameReadback, TheGroundLiesBelowTheSky)
         const rgb ground = pixelAt(kSide / 2, 2);
         EXPECT_FALSE(nearly(ground, kSky));
         EXPECT_FALSE(nearly(ground, kMagenta));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+std::vector<uint8_t> windowPixels(int side)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4));
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+bool passRan(const std::vector<framePassCost>& passes, const std::string& name)
+{
+    return std::any_of(passes.begin(), passes.end(), [&](const framePassCost& p) { return p.m_sPass == name; });
+}
+
+// A frame that copies the kept sky and ground shows the picture of the frame
+// that drew them, pixel for pixel, in every kind of main target.
+TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
+{
+    const struct {
+        const char* name;
+        bool post;
+        bool multisampling;
+    } cases[] = {{"straight to the window", false, false},
+                 {"post-processing", true, false},
+                 {"multisampled post-processing", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSettings.bBloom = c.post;
+        gSettings.bMultisampling = c.multisampling;
+        gSettings.iShadowQuality = 0;
+        m_world = std::make_unique<headlessMapView>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        buildLevel();
+        frameOverMagenta();
+        const std::vector<uint8_t> drawn = windowPixels(kSide);
+        framePassTimer timer;
+        timer.begin();
+        frameOverMagenta();
+        const std::vector<framePassCost> passes = timer.end();
+        EXPECT_TRUE(passRan(passes, "main scene / kept ground"));
+        EXPECT_FALSE(passRan(passes, "main scene / terrain"));
+        EXPECT_TRUE(windowPixels(kSide) == drawn);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }

@@ -1,0 +1,246 @@
+#include "render/kept_ground.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "platform/gl_functions.h"
+#include "render/frame_pass_timer.h"
+#include "render/frame_render.h"
+#include "render/gl_context.h"
+#include "render/render_targets.h"
+#include "render/terrain_draw.h"
+#include "settings/settings.h"
+#include "world/map_view.h"
+
+void keptGroundInputs::add(float value)
+{
+    // An overflow would compare a cut list: such inputs are never kept.
+    if (m_iCount >= CAPACITY) {
+        m_bKeepable = false;
+        return;
+    }
+    m_aValues[static_cast<size_t>(m_iCount++)] = value;
+}
+
+// A NaN among them never equals itself, so such a picture is drawn anew.
+bool keptGroundInputs::operator==(const keptGroundInputs& other) const
+{
+    return m_bKeepable && other.m_bKeepable && m_iCount == other.m_iCount &&
+           std::equal(m_aValues.begin(), m_aValues.begin() + m_iCount, other.m_aValues.begin());
+}
+
+namespace {
+
+void addMatrix(keptGroundInputs& in, const mat4& m)
+{
+    for (float f : m.m) in.add(f);
+}
+
+void addVector(keptGroundInputs& in, const vec3& v)
+{
+    in.add(v.x);
+    in.add(v.y);
+    in.add(v.z);
+}
+
+void addFootprint(keptGroundInputs& in, const terrainFootprint& f)
+{
+    in.add(static_cast<float>(f.m_iMode));
+    for (const vec2& v :
+         {f.m_vCenter, f.m_vSize, f.m_vOffset, f.m_aPoints[0], f.m_aPoints[1], f.m_aPoints[2], f.m_aPoints[3]}) {
+        in.add(v.x);
+        in.add(v.y);
+    }
+    in.add(f.m_flAngleSin);
+    in.add(f.m_flAngleCos);
+}
+
+void addIds(keptGroundInputs& in, std::initializer_list<long long> ids)
+{
+    for (long long id : ids) in.add(static_cast<float>(id));
+}
+
+// The chunks drawn and their order, folded: the order follows the camera,
+// which the inputs hold anyway, and the ground's heights, which change only
+// when a level is made.
+float chunkOrderSum(const std::vector<int>& order)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < order.size(); ++i) sum += static_cast<double>(order[i]) * static_cast<double>(i + 1);
+    return static_cast<float>(sum);
+}
+
+void dropKeptTarget(keptGround& kept)
+{
+    if (kept.m_iFBO != 0) glDeleteFramebuffers(1, &kept.m_iFBO);
+    if (kept.m_iColour != 0) glDeleteRenderbuffers(1, &kept.m_iColour);
+    if (kept.m_iDepth != 0) glDeleteRenderbuffers(1, &kept.m_iDepth);
+    kept.m_iFBO = kept.m_iColour = kept.m_iDepth = 0;
+    kept.m_bHeld = false;
+}
+
+int samplesOf(uint32_t target)
+{
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
+// A depth copy takes the same depth bits on both sides: the scene's target
+// has 24 with stencil, the window what its context was given (the game asks
+// for 24 with stencil, an offscreen context may have 16). 0 when none fits.
+uint32_t depthFormatOf(uint32_t target)
+{
+    if (target != 0) return GL_DEPTH24_STENCIL8;
+    int depth = 0, stencil = 0;
+    windowDepthBits(depth, stencil);
+    switch (depth) {
+    case 16: return GL_DEPTH_COMPONENT16;
+    case 24: return stencil > 0 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    case 32: return GL_DEPTH_COMPONENT32;
+    default: return 0;
+    }
+}
+
+uint32_t keptDepthFormat(const keptGround& kept)
+{
+    GLint format = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, kept.m_iDepth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return static_cast<uint32_t>(format);
+}
+
+// The multisampled scene copies only into a target of its own samples and
+// colour format, RGB8.
+bool makeKeptTarget(keptGround& kept, int width, int height, int samples, uint32_t depthFormat)
+{
+    dropKeptTarget(kept);
+    glGenFramebuffers(1, &kept.m_iFBO);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.m_iFBO);
+    glGenRenderbuffers(1, &kept.m_iColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, kept.m_iColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGB8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kept.m_iColour);
+    glGenRenderbuffers(1, &kept.m_iDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, kept.m_iDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, width, height);
+    const GLenum attachment = depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, kept.m_iDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!frameBufferComplete("kept ground fbo failed")) {
+        dropKeptTarget(kept);
+        return false;
+    }
+    kept.m_iWidth = width;
+    kept.m_iHeight = height;
+    kept.m_iSamples = samples;
+    return true;
+}
+
+// The main target reads and draws its first colour buffer: the scene's
+// attachment 0 or the window's back buffer.
+void bindForCopy(GLenum binding, uint32_t fbo, bool read)
+{
+    glBindFramebuffer(binding, fbo);
+    const GLenum buffer = fbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0;
+    if (read) {
+        glReadBuffer(buffer);
+    } else {
+        glDrawBuffer(buffer);
+    }
+}
+
+void copyPicture(uint32_t from, uint32_t to, int width, int height)
+{
+    bindForCopy(GL_READ_FRAMEBUFFER, from, true);
+    bindForCopy(GL_DRAW_FRAMEBUFFER, to, false);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+// The main target as the frame left it for its next draws.
+void rebindTarget(uint32_t target)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    const GLenum buffer = target == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0;
+    glReadBuffer(buffer);
+    glDrawBuffer(buffer);
+}
+
+} // namespace
+
+keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
+{
+    keptGroundInputs in;
+    // Before any level the ground is the landscape the maps were first read
+    // into; a running level's ground changes in place as the town grows.
+    // The shadows the swaying trees and the entities cast on it move.
+    in.m_bKeepable = !w.m_bLevelStarted && w.m_aEnts.isEmpty() && w.m_iTextureMapRecords == 0 &&
+                     shadowQualityInRange(gSettings.iShadowQuality) == 0;
+    if (!in.m_bKeepable) return in;
+    for (const mat4* m :
+         {&w.m_matViewProj, &w.m_mView, &w.m_mProjection, &w.m_mSkyProjection, &w.m_mShadowBias, &w.m_mLowShadowBias})
+        addMatrix(in, *m);
+    addVector(in, w.m_vEyePos);
+    addVector(in, w.m_vWaterColor);
+    in.add(w.m_flSnowAmount);
+    in.add(w.m_flFallAmount);
+    in.add(static_cast<float>(w.m_iSnowMelting));
+    addFootprint(in, chooseTerrainFootprint(w, RENDER_PASS_MAIN));
+    addIds(in, {w.m_iElevationTexture, w.m_iBackgroundElevationTexture, w.m_aiTextureMap[0], w.m_aiTextureMap[1],
+                w.m_iTerrainTextureArray, w.m_iShadowMap, w.m_iLowShadowMap, w.m_iPitHeightTexture, w.m_iSkyTexture,
+                w.m_iSkyWinterTexture, w.m_iSunTexture, w.m_iSunInstance, w.m_iTextureMapRecords, w.m_iNearChunks,
+                w.m_iFarChunks, w.m_renderLimits.iRenderWidth, w.m_renderLimits.iRenderHeight});
+    in.add(chunkOrderSum(w.m_aDrawnChunkOrder));
+    // The texture map is drawn before the scene, so its fingerprint is this
+    // frame's; a float holds sixteen of its bits exactly.
+    for (int shift = 0; shift < 64; shift += 16)
+        in.add(static_cast<float>((w.m_iTextureMapFingerprint >> shift) & 0xffffu));
+    in.add(w.m_bTextureMapDrawn ? 1.0f : 0.0f);
+    addIds(in, {post, gSettings.bMultisampling, gSettings.iShadowQuality, w.m_bDrawHiShadow, w.m_bDrawLoShadow});
+    return in;
+}
+
+bool restoreKeptGround(keptGround& kept, const keptGroundInputs& inputs, uint32_t target, int width, int height)
+{
+    if (!kept.m_bHeld || kept.m_bRefused || !(kept.m_drawnFrom == inputs)) return false;
+    if (kept.m_iWidth != width || kept.m_iHeight != height) return false;
+    markFramePass("kept ground");
+    copyPicture(kept.m_iFBO, target, width, height);
+    rebindTarget(target);
+    return true;
+}
+
+void keepGround(keptGround& kept, const keptGroundInputs& inputs, uint32_t target, int width, int height)
+{
+    kept.m_bHeld = false;
+    // Once a level runs the target only takes memory, which the software
+    // driver keeps in the game's own.
+    if (!inputs.m_bKeepable) dropKeptTarget(kept);
+    if (!inputs.m_bKeepable || kept.m_bRefused) return;
+    markFramePass("keeping the ground");
+    const int samples = samplesOf(target);
+    const uint32_t depthFormat = depthFormatOf(target);
+    const bool fits = kept.m_iFBO != 0 && kept.m_iWidth == width && kept.m_iHeight == height &&
+                      kept.m_iSamples == samples && keptDepthFormat(kept) == depthFormat;
+    const bool made = !fits && depthFormat != 0 && makeKeptTarget(kept, width, height, samples, depthFormat);
+    if (!fits && !made) {
+        kept.m_bRefused = true;
+        rebindTarget(target);
+        return;
+    }
+    copyPicture(target, kept.m_iFBO, width, height);
+    // The first copy into a new target tells whether the driver takes the
+    // two targets' formats; one it refuses leaves an error and no picture,
+    // and it would refuse every later copy too.
+    if (made && glGetError() != GL_NO_ERROR) {
+        logLine("the scene's picture cannot be kept: its ground is drawn every frame");
+        kept.m_bRefused = true;
+        dropKeptTarget(kept);
+    } else {
+        kept.m_drawnFrom = inputs;
+        kept.m_bHeld = true;
+    }
+    rebindTarget(target);
+}
