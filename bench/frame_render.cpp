@@ -550,21 +550,13 @@ public:
         uiMapView& w = m_world->world();
         w.updateCamera();
         w.updateViewFlags();
-        const double processorStart = processSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        w.renderFrame();
-        glFinish();
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                processSeconds() - processorStart};
+        return timesOfDrawing();
     }
 
     // One frame with every pass timed, and its times.
     std::vector<framePassCost> timedFrame(frameTimes& times)
     {
-        framePassTimer timer;
-        timer.begin();
-        times = timesOfFrame();
-        return timer.end();
+        return timed([&] { times = timesOfFrame(); });
     }
 
     // A frame of the running game: the world's tick of a slow frame's
@@ -578,22 +570,14 @@ public:
         w.m_vCameraTargetGoal += vec3(SCROLL_PER_FRAME, 0.0f, 0.0f);
         m_world->tick(1, SLOW_FRAME_SECONDS);
         w.updateViewFlags();
-        const double processorStart = processSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        w.renderFrame();
-        glFinish();
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                processSeconds() - processorStart};
+        return timesOfDrawing();
     }
 
     uiMapView& world() { return m_world->world(); }
 
     std::vector<framePassCost> timedRunningFrame(frameTimes& times)
     {
-        framePassTimer timer;
-        timer.begin();
-        times = runningFrame();
-        return timer.end();
+        return timed([&] { times = runningFrame(); });
     }
 
     ~levelFrames()
@@ -607,6 +591,25 @@ public:
     }
 
 private:
+    // The world's drawing alone, waited for: its wall and processor time.
+    frameTimes timesOfDrawing()
+    {
+        const double processorStart = processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        m_world->world().renderFrame();
+        glFinish();
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                processSeconds() - processorStart};
+    }
+
+    template <typename Frame>
+    static std::vector<framePassCost> timed(Frame&& frame)
+    {
+        framePassTimer timer;
+        timer.begin();
+        frame();
+        return timer.end();
+    }
     static constexpr float SCROLL_PER_FRAME = 40.0f;
 
     static bool fail(std::string& error, const std::string& why)
