@@ -45,7 +45,9 @@
 #include <string>
 #include <vector>
 
+#include "app/morvena.h"
 #include "app/startup_settings.h"
+#include "app/ui/ui_main_frame.h"
 #include "assets/model.h"
 #include "assets/model_loader.h"
 #include "assets/model_manifest.h"
@@ -55,7 +57,9 @@
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
 #include "ent/particle_emitter.h"
+#include "menus/ui_main_menu.h"
 #include "platform/gl_functions.h"
+#include "platform/virtual_keys.h"
 #include "render/camera.h"
 #include "render/entity_pass.h"
 #include "render/frame_pass_timer.h"
@@ -480,9 +484,19 @@ public:
             applySoftwareRendererRule(gSettings, false, renderer);
             gbDrawGrass = denseGroundCoverFits(false, renderer);
         }
+        // The interface with its fonts, so the world makes the game's own
+        // menu, which the player opens over a level with Escape.
+        gpMorvena = &m_ui;
+        m_ui.m_iScreenWidth = m_ui.m_iRenderWidth = WIDTH;
+        m_ui.m_iScreenHeight = m_ui.m_iRenderHeight = HEIGHT;
+        m_ui.m_flUIScale = 1.0f;
+        m_ui.createInterface();
+        m_ui.addCursor(str("arrow"));
+        m_ui.addCursor(str("wait"));
         m_world = std::make_unique<headlessMapView>();
         uiMapView& w = m_world->world();
         m_world->input().m_vScreen = vec2(WIDTH, HEIGHT);
+        w.m_pRootBox = m_ui.m_pRoot;
         w.m_fnProcessorCount = [] { return 2; };
         modelLoadFailure failure;
         if (!loadAllModels(w.m_assets, failure)) return fail(error, failure.m_sFile + ": " + failure.m_sReason);
@@ -491,11 +505,19 @@ public:
         return true;
     }
 
+    // As the player starts it from the menu, which closes.
     bool startLevel(std::string& error)
     {
-        if (!m_world->world().startLevel(str("level06"), true, 0)) return fail(error, "level06 did not start");
+        auto* menu = dynamic_cast<uiMainMenu*>(m_world->world().m_pMainMenu);
+        if (!menu) return fail(error, "the world made no menu");
+        menu->startLevel(str("level06"));
+        if (!m_world->world().m_bLevelStarted) return fail(error, "level06 did not start");
         return true;
     }
+
+    // Escape over the running level opens the menu and pauses the level;
+    // on the menu's title page it closes it again.
+    void pressEscape() { m_world->world().onKeyDown(VK_ESCAPE); }
 
     void foundCamp()
     {
@@ -583,6 +605,7 @@ public:
     ~levelFrames()
     {
         m_world.reset();
+        gpMorvena = nullptr;
         ent::citizen::forgetModels();
         gSettings = m_saved;
         gbDrawGrass = m_bSavedGrass;
@@ -622,6 +645,7 @@ private:
     std::filesystem::path m_previousFolder;
     settings m_saved;
     bool m_bSavedGrass = true;
+    morvena m_ui;
     std::unique_ptr<headlessMapView> m_world;
 };
 
@@ -795,6 +819,7 @@ void BM_FramePasses(benchmark::State& state)
                 state.SkipWithError(error.c_str());
                 return;
             }
+            if (i == 1 || i == 2) frames.pressEscape();
             if (i == 2) frames.foundCamp();
             if (i == 3) frames.raiseTown(1000);
             frames.settleCamera();

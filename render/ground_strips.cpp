@@ -212,6 +212,7 @@ bool outlineLeavesBuildableSquare(const chunk_array<vec3>& outline)
 
 void uiMapView::hideClaimedGround(const occupiedSpace& record)
 {
+    ++m_iGroundChanges;
     const int k = record.m_iStripIndex;
     stripBuffer strips = buildingStrips(*this);
     chunk_array<int>& firsts = strips.firsts(record.m_bPath);
@@ -224,6 +225,7 @@ void uiMapView::hideClaimedGround(const occupiedSpace& record)
 
 void uiMapView::showClaimedGround(occupiedSpace& record)
 {
+    ++m_iGroundChanges;
     stripBuffer strips = buildingStrips(*this);
     if (appendRun(strips, record)) return;
     repackBuildingStrips(*this);
@@ -234,6 +236,7 @@ void uiMapView::showClaimedGround(occupiedSpace& record)
 
 void uiMapView::rebuildGroundStrips(ent::base* ghost)
 {
+    ++m_iGroundChanges;
     outlineList ground, path;
     if (ghost && ghost->isBuilding()) {
         auto* b = static_cast<ent::building*>(ghost);

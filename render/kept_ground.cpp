@@ -168,16 +168,31 @@ void rebindTarget(uint32_t target)
     glDrawBuffer(buffer);
 }
 
+// A level that waits behind the menu the player opened over it ticks no
+// more: what changes its ground meanwhile (a loaded game, the settings)
+// raises the ground's count or stands among the inputs.
+bool waitsBehindMenu(const uiMapView& w)
+{
+    return w.m_bLevelStarted && w.m_bPaused && w.m_pMainMenu && w.m_pMainMenu->m_bVisible;
+}
+
+// A float holds sixteen bits exactly.
+void addCount(keptGroundInputs& in, uint64_t count)
+{
+    for (int shift = 0; shift < 64; shift += 16) in.add(static_cast<float>((count >> shift) & 0xffffu));
+}
+
 } // namespace
 
 keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
 {
     keptGroundInputs in;
     // Before any level the ground is the landscape the maps were first read
-    // into; a running level's ground changes in place as the town grows.
-    // The shadows the swaying trees and the entities cast on it move.
-    in.m_bKeepable = !w.m_bLevelStarted && w.m_aEnts.isEmpty() && w.m_iTextureMapRecords == 0 &&
-                     shadowQualityInRange(gSettings.iShadowQuality) == 0;
+    // into; a running level's ground changes in place as the town grows,
+    // and its wells with it, unless it waits behind the menu. The shadows
+    // the swaying trees and the entities cast on it move.
+    const bool landscape = !w.m_bLevelStarted && w.m_aEnts.isEmpty() && w.m_iTextureMapRecords == 0;
+    in.m_bKeepable = (landscape || waitsBehindMenu(w)) && shadowQualityInRange(gSettings.iShadowQuality) == 0;
     if (!in.m_bKeepable) return in;
     for (const mat4* m :
          {&w.m_matViewProj, &w.m_mView, &w.m_mProjection, &w.m_mSkyProjection, &w.m_mShadowBias, &w.m_mLowShadowBias})
@@ -194,9 +209,9 @@ keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
                 w.m_iFarChunks, w.m_renderLimits.iRenderWidth, w.m_renderLimits.iRenderHeight});
     in.add(chunkOrderSum(w.m_aDrawnChunkOrder));
     // The texture map is drawn before the scene, so its fingerprint is this
-    // frame's; a float holds sixteen of its bits exactly.
-    for (int shift = 0; shift < 64; shift += 16)
-        in.add(static_cast<float>((w.m_iTextureMapFingerprint >> shift) & 0xffffu));
+    // frame's.
+    addCount(in, w.m_iTextureMapFingerprint);
+    addCount(in, w.m_iGroundChanges);
     in.add(w.m_bTextureMapDrawn ? 1.0f : 0.0f);
     addIds(in, {post, gSettings.bMultisampling, gSettings.iShadowQuality, w.m_bDrawHiShadow, w.m_bDrawLoShadow});
     return in;

@@ -1,11 +1,11 @@
 #pragma once
 // Before any level the main menu shows the landscape its maps were first
-// read into: the sky, the sun and the ground change only with the view, the
-// season and the settings, while the trees sway and the water ripples with
-// the clock. The frame keeps the picture of the sky and the ground, colour
-// and depth, and as long as nothing they are drawn from changes it copies
-// the picture back in place of drawing them, then draws what moves over it:
-// on a software driver the ground costs some thirty full-screen quads, the
+// read into, and a level the player paused by opening the menu over it
+// ticks no more: the sky, the sun and the ground change only with the view,
+// the season, the settings and what changes the ground in place (counted on
+// the world), while the trees sway and the water ripples with the clock. The frame keeps the picture of the sky and the
+// ground, colour and depth, and as long as nothing they are drawn from changes it copies the picture back in place of
+// drawing them, then draws what moves over it: on a software driver the ground costs some thirty full-screen quads, the
 // copy a few.
 
 #include <array>
@@ -20,7 +20,7 @@ struct keptGroundInputs {
     std::array<float, CAPACITY> m_aValues{};
     int m_iCount = 0;
     // False when they may not be kept at all (a level runs, whose ground
-    // changes as the town grows).
+    // changes as the town grows, and no menu holds it still).
     bool m_bKeepable = false;
 
     void add(float value);

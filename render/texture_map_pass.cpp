@@ -324,4 +324,5 @@ void uiMapView::renderTextureMap()
     m_bTextureMapDrawn = true;
     m_iTextureMapFingerprint = fingerprint;
     ++m_iTextureMapDraws;
+    ++m_iGroundChanges;
 }

@@ -442,9 +442,15 @@ public:
     // The reflection while it holds the sky alone (render/frame_render.*):
     // drawn again only when the view or the sky's season changes.
     skyReflection m_skyReflection;
-    // The sky and the ground while no level runs (render/kept_ground.*):
-    // drawn again only when the view, the season or the settings change.
+    // The sky and the ground while no level runs or the level waits behind
+    // the open menu (render/kept_ground.*): drawn again only when the view,
+    // the season, the settings or the ground itself change.
     keptGround m_keptGround;
+    // Raised by everything that changes the ground in place (levelled sites,
+    // normals, pits, claimed-ground strips, the texture map, a level's new
+    // ground): a kept picture of the ground drawn before the last raise is
+    // stale.
+    uint64_t m_iGroundChanges = 0;
     uint32_t m_iReflectionTexture = 0;
     uint32_t m_iReflectionDepth = 0;
     uint32_t m_iTextureMapFBO = 0;

@@ -77,6 +77,7 @@ void setPitHole(uiMapView& w, int vertex, float hole)
 void uploadRecords(uiMapView& w, int first, int count)
 {
     if (count <= 0) return;
+    ++w.m_iGroundChanges;
     w.m_seams.gpu().bufferSubData(w.m_iPitPatchVBO, static_cast<size_t>(first) * sizeof(pitPatch),
                                   static_cast<size_t>(count) * sizeof(pitPatch), &w.aTextureMapRecords[first]);
 }
@@ -138,6 +139,7 @@ void removePitPatches(uiMapView& w, int first, int count)
         for (int i = first; i < first + count; ++i)
             for (int v : w.aTextureMapRecords[i].m_aiVertices)
                 if (v >= 0 && v < terrain::VERTEX_COUNT) setPitHole(w, v, 0.0f);
+    ++w.m_iGroundChanges;
     w.m_iTextureMapRecords -= count;
     for (int i = first; i < w.m_iTextureMapRecords; ++i) w.aTextureMapRecords[i] = w.aTextureMapRecords[i + count];
     uploadRecords(w, first, w.m_iTextureMapRecords - first);

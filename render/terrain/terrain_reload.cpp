@@ -112,6 +112,7 @@ void uiMapView::reloadMaps()
 void uiMapView::recomputeTerrainNormals()
 {
     if (!m_pTerrain || m_iTerrainVertexCount != terrain::ALL_VERTEX_COUNT) return;
+    ++m_iGroundChanges;
     computeGridNormals(m_pTerrain.get());
 }
 
@@ -130,6 +131,7 @@ void uiMapView::widenChunkHeightBounds(const std::vector<int>& changedVertices)
 void uiMapView::uploadTerrain(const levelImage& background)
 {
     if (!SDL_GL_GetCurrentContext()) return;
+    ++m_iGroundChanges;
     logLine("Creating elevation texture");
     deleteTexture(m_iElevationTexture);
     std::vector<float> elevation;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "assets/model.h"
 #include "platform/gl_functions.h"
 #include "render/camera.h"
 #include "render/frame_pass_timer.h"
@@ -363,6 +365,31 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
     }
+    std::vector<framePassCost> timedFrameOverMagenta()
+    {
+        framePassTimer timer;
+        timer.begin();
+        frameOverMagenta();
+        return timer.end();
+    }
+    // The level runs and the player opened the menu over it, which pauses
+    // it as the menu's Escape does; the menu's own boxes are not drawn here.
+    void openMenuOverLevel()
+    {
+        uiMapView& w = world();
+        w.m_bLevelStarted = true;
+        if (!w.m_pMainMenu) {
+            w.m_pMainMenu = new uiBox(vec2(0, 0), vec2(kSide, kSide));
+            w.addChild(w.m_pMainMenu);
+        }
+        w.m_pMainMenu->setVisible(true);
+        w.m_bPaused = true;
+    }
+    void closeMenu()
+    {
+        world().m_pMainMenu->setVisible(false);
+        world().m_bPaused = false;
+    }
     levelFixture m_level{"vadrel_frame_readback_test"};
 };
 
@@ -402,36 +429,86 @@ bool passRan(const std::vector<framePassCost>& passes, const std::string& name)
 }
 
 // A frame that copies the kept sky and ground shows the picture of the frame
-// that drew them, pixel for pixel, in every kind of main target.
+// that drew them, pixel for pixel, in every kind of main target: before any
+// level, and in a level paused behind the menu opened over it.
 TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
 {
     const struct {
         const char* name;
         bool post;
         bool multisampling;
-    } cases[] = {{"straight to the window", false, false},
-                 {"post-processing", true, false},
-                 {"multisampled post-processing", true, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        gSettings.bBloom = c.post;
-        gSettings.bMultisampling = c.multisampling;
-        gSettings.iShadowQuality = 0;
-        m_world = std::make_unique<headlessMapView>();
-        m_world->input().m_vScreen = vec2(kSide, kSide);
-        makeTargets();
-        buildLevel();
-        frameOverMagenta();
-        const std::vector<uint8_t> drawn = windowPixels(kSide);
-        framePassTimer timer;
-        timer.begin();
-        frameOverMagenta();
-        const std::vector<framePassCost> passes = timer.end();
-        EXPECT_TRUE(passRan(passes, "main scene / kept ground"));
-        EXPECT_FALSE(passRan(passes, "main scene / terrain"));
-        EXPECT_TRUE(windowPixels(kSide) == drawn);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    } targets[] = {{"straight to the window", false, false},
+                   {"post-processing", true, false},
+                   {"multisampled post-processing", true, true}};
+    for (bool behindMenu : {false, true})
+        for (const auto& c : targets) {
+            SCOPED_TRACE(std::string(c.name) + (behindMenu ? ", a level behind the menu" : ", before any level"));
+            gSettings.bBloom = c.post;
+            gSettings.bMultisampling = c.multisampling;
+            gSettings.iShadowQuality = 0;
+            m_world = std::make_unique<headlessMapView>();
+            m_world->input().m_vScreen = vec2(kSide, kSide);
+            makeTargets();
+            buildLevel();
+            if (behindMenu) openMenuOverLevel();
+            frameOverMagenta();
+            const std::vector<uint8_t> drawn = windowPixels(kSide);
+            const std::vector<framePassCost> passes = timedFrameOverMagenta();
+            EXPECT_TRUE(passRan(passes, "main scene / kept ground"));
+            EXPECT_FALSE(passRan(passes, "main scene / terrain"));
+            EXPECT_TRUE(windowPixels(kSide) == drawn);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+}
+
+// Whatever changes a paused level's ground in place, or lets the level run
+// on, has the next frame draw the ground anew.
+TEST_F(FrameReadback, AGroundChangeBehindTheMenuDrawsTheGroundAgain)
+{
+    const vec3 ahead(0.0f, 20.0f, 400.0f);
+    const auto square = [&](float half, float height) {
+        chunk_array<vec3> polygon;
+        for (const vec2 corner : {vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1)})
+            polygon.push(vec3(ahead.x + corner.x * half, height, ahead.z + corner.y * half));
+        return polygon;
+    };
+    int pitFirst = 0, pitCount = 0;
+    const struct {
+        const char* name;
+        std::function<void(uiMapView&)> change;
+    } changes[] = {
+        {"a pit dug", [&](uiMapView& w) { w.digPit(ahead, 30.0f, pitFirst, pitCount); }},
+        {"the pit deepened", [&](uiMapView& w) { w.setPitDepth(pitFirst, pitCount, 0.5f); }},
+        {"the pit filled", [&](uiMapView& w) { w.removePit(pitFirst, pitCount); }},
+        {"a site flattened", [&](uiMapView& w) { w.flattenTerrain(square(40.0f, 60.0f), square(60.0f, 60.0f), 0.5f); }},
+        {"the normals recomputed", [](uiMapView& w) { w.recomputeTerrainNormals(); }},
+        {"the menu closed", [this](uiMapView&) { closeMenu(); }},
+    };
+    gSettings.bBloom = true;
+    gSettings.bMultisampling = false;
+    gSettings.iShadowQuality = 0;
+    makeTargets();
+    buildLevel();
+    // A pit's outline is its hole model's: two cells a side.
+    auto* hole = new model(0, 0, 0, str(""), str("pit_hole.tst"));
+    for (const vec2 corner : {vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1)}) {
+        modelVertex v;
+        v.position = vec3(corner.x, 0.0f, corner.y) * terrain::CELL_SIZE;
+        hole->m_aVertices.push(v);
     }
+    world().m_assets.m_aModels.push(hole);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        openMenuOverLevel();
+        frameOverMagenta();
+        ASSERT_TRUE(passRan(timedFrameOverMagenta(), "main scene / kept ground"));
+        c.change(world());
+        const std::vector<framePassCost> passes = timedFrameOverMagenta();
+        EXPECT_TRUE(passRan(passes, "main scene / terrain"));
+        EXPECT_FALSE(passRan(passes, "main scene / kept ground"));
+    }
+    EXPECT_GT(pitCount, 0);
+    EXPECT_FALSE(passRan(timedFrameOverMagenta(), "main scene / kept ground")) << "a running level";
 }
 
 // With post-processing the scene is drawn at the reduced resolution and the

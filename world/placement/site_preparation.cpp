@@ -149,6 +149,7 @@ bool elevationTexel(const terrainVertex& v, int* column, int* row, float rgba[4]
 
 void sendElevationTexel(uiMapView& world, int vertex)
 {
+    ++world.m_iGroundChanges;
     int column = 0, row = 0;
     float rgba[4];
     if (elevationTexel(world.m_pTerrain[vertex], &column, &row, rgba))
@@ -238,6 +239,7 @@ void uiMapView::flattenBuildingSite(ent::building* b)
 void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_array<vec3>& blend, const float& tolerance)
 {
     if (!isUsableEdit(polygon, blend, tolerance) || !m_pTerrain) return;
+    ++m_iGroundChanges;
     const float lo = polygon[0].y - tolerance;
     const float hi = polygon[0].y + tolerance;
     static std::vector<int> changed;
@@ -270,6 +272,7 @@ void uiMapView::paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygo
 {
     if (record) m_aDepositAreas.append(polygons);
     if (!m_pTerrain) return;
+    ++m_iGroundChanges;
     chunk_array<const chunk_array<vec3>*> usable;
     for (const chunk_array<vec3>& polygon : polygons)
         if (isUsablePolygon(polygon, "deposit area")) usable.push(&polygon);
