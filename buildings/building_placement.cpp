@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "app/localisation.h"
 #include "buildings/building.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
-#include "world/nav/nav_requests.h"
+#include "world/nav/nav_graph.h"
 #include "world/placement_state.h"
 #include "world/world_state.h"
 
@@ -72,8 +71,7 @@ int landIslandAt(const vec3& point)
     // The navigation thread sets a node's island while it relinks the node,
     // under the graph's locks; a ghost read between its two writes would see
     // a land node with no island.
-    const navGraphLock graph(*gpWorld);
-    const std::lock_guard<std::mutex> lock(gpWorld->m_mtxNodes);
+    const islandReadLock held(*gpWorld);
     const int chunk = gpWorld->getTerrainChunkIndex(point);
     auto usable = [&](const NavNode* n) { return n && !n->bDeleted && !n->bWater && n->iIsland >= 0; };
     for (const NavNode* n : gpWorld->m_aNodes)

@@ -72,7 +72,10 @@ building* findNearestDeposit(NavNode* from, const int& resource, const bool& bAn
         building* b = asBuilding(e);
         if (!b || !b->isDeposit() || !hasFreeStock(b, type)) continue;
         NavNode* entrance = b->getEntranceNode();
-        if (!entrance || entrance->iIsland != gpWorld->m_iMainIsland || !b->hasFreeDiggingSpot()) continue;
+        // The camp's panel asks between ticks, while a relink may be clearing
+        // and setting the entrance's island.
+        if (!entrance || lockedIsland(*gpWorld, entrance) != gpWorld->m_iMainIsland || !b->hasFreeDiggingSpot())
+            continue;
         if (bAny) return b;
         search.offer(b, entrance, flatDistance(b->m_vPos, from->vPos));
     }

@@ -15,6 +15,7 @@
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/front_end_seam.h"
+#include "world/nav/nav_requests.h"
 #include "world/searches.h"
 #include "world/world_state.h"
 
@@ -90,9 +91,15 @@ building* roomiestOf(const char* type)
     return best;
 }
 
+// Traders arrive from the world map's update, between ticks, while the
+// navigation thread may renumber the waters: both islands come from one hold.
 bool isReachable(building* b, bool river)
 {
-    return !river || (gpWorld->m_pRiverEntryNode && b->getBoatIslandId() == gpWorld->m_pRiverEntryNode->iIsland);
+    if (!river) return true;
+    const NavNode* entry = gpWorld->m_pRiverEntryNode;
+    if (!entry) return false;
+    const navGraphLock graph(*gpWorld);
+    return b->getBoatIslandId() == entry->iIsland;
 }
 
 // The trading post or dock that serves the deal, null when there is none.

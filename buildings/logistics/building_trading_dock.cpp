@@ -17,6 +17,7 @@
 #include "ent/task.h"
 #include "trade/deal.h"
 #include "world/nav/nav_graph.h"
+#include "world/nav/nav_requests.h"
 #include "world/shore_snap.h"
 #include "world/world_seams.h"
 #include "world/world_state.h"
@@ -139,9 +140,7 @@ bool building_trading_dock::checkPlacement(placementFlags& flags)
     bool blocked = false;
     for (const vec3& p : kDockWaterAhead) blocked = blocked || height(p) > 0.0f;
     flags[placementFlags::NO_SPACE_ON_WATER] = m_bSnappedToShore && blocked;
-    const NavNode* entry = gpWorld->m_pRiverEntryNode;
-    const int island = gpWorld->getWaterIslandAt(m_matWorld.transformPoint(kDockWaterPoint), true);
-    flags[placementFlags::NO_TRADE_ROUTE] = !entry || island < 0 || island != entry->iIsland;
+    flags[placementFlags::NO_TRADE_ROUTE] = !waterPointOnTradeRoute();
     return m_bSnappedToShore && !flags[placementFlags::OCCUPIED] && !flags[placementFlags::INACCESSIBLE] &&
            !flags[placementFlags::UNEVEN] && !flags[placementFlags::NO_SPACE_ON_WATER] &&
            !flags[placementFlags::NO_TRADE_ROUTE];
@@ -169,10 +168,25 @@ chunk_array<chunk_array<vec3>> building_trading_dock::getYardPolygons()
 
 int building_trading_dock::getBoatIslandId() { return dockWaterIsland(m_pWaterNode); }
 
+// The ghost asks between ticks, while the navigation thread may renumber the
+// waters: the river entry's island is read under the hold that found the
+// water point's.
+bool building_trading_dock::waterPointOnTradeRoute() const
+{
+    const NavNode* entry = gpWorld->m_pRiverEntryNode;
+    if (!entry) return false;
+    const islandReadLock held(*gpWorld);
+    const int island = gpWorld->getWaterIslandAt(m_matWorld.transformPoint(kDockWaterPoint), false);
+    return island >= 0 && island == entry->iIsland;
+}
+
+// The info box asks between ticks too; both islands come from one hold.
 bool building_trading_dock::isConnectedToTradeRoute() const
 {
     const NavNode* entry = gpWorld ? gpWorld->m_pRiverEntryNode : nullptr;
-    return m_pWaterNode && entry && m_pWaterNode->iIsland == entry->iIsland;
+    if (!m_pWaterNode || !entry) return false;
+    const navGraphLock graph(*gpWorld);
+    return m_pWaterNode->iIsland == entry->iIsland;
 }
 
 bool building_trading_dock::isTradeLinkMissing() const { return !isConnectedToTradeRoute(); }

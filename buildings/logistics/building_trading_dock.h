@@ -41,6 +41,10 @@ protected:
     vec3 exportSlot(int32_t i) const override;
     float crateHeight(const vec3& at) const override;
     const char* noWorkerText(bool import) const override;
+
+private:
+    // Whether the water in front of the pier as placed now is the river's.
+    bool waterPointOnTradeRoute() const;
 };
 
 } // namespace ent

@@ -42,9 +42,11 @@ int firstBlockedWaterPoint(const ent::building& b, const dockLayout& layout)
 bool fishingSpotsOnWaterAt(const vec3& point)
 {
     if (!gpWorld) return false;
-    // The ghost asks from the main thread while the navigation thread may be
-    // adding nodes to the list it walks.
-    const int island = gpWorld->getWaterIslandAt(point, true);
+    // The ghost asks between ticks, while the navigation thread may grow the
+    // node list and renumber the waters: the spots are matched to the island
+    // under the same hold that found it.
+    const islandReadLock held(*gpWorld);
+    const int island = gpWorld->getWaterIslandAt(point, false);
     if (island < 0) return false;
     for (const fishingSpot& spot : gpWorld->m_aFishingSpots)
         if (spot.m_pNode && spot.m_pNode->iIsland == island) return true;

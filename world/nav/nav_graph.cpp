@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <mutex>
-#include <optional>
 #include <utility>
 
 #include "buildings/building.h"
@@ -26,23 +25,6 @@ bool reachable(NavNode* node, const vec3& point, bool liveWalls = false)
     return node->isReachableFrom(&probe, liveWalls);
 }
 
-// The navigation thread sets islands and cuts links under the graph's locks
-// and grows the node list under its own: a look-up asked to lock takes both,
-// in the thread's order.
-class islandLookupLock {
-public:
-    islandLookupLock(worldState& world, bool lock)
-    {
-        if (!lock) return;
-        m_graph.emplace(world);
-        m_nodes = std::unique_lock<std::mutex>(world.m_mtxNodes);
-    }
-
-private:
-    std::optional<navGraphLock> m_graph;
-    std::unique_lock<std::mutex> m_nodes;
-};
-
 bool inAny(int chunk, const int* chunks, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -57,6 +39,20 @@ const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b)
 }
 
 } // namespace
+
+islandReadLock::islandReadLock(worldState& world, bool lock)
+{
+    if (!lock) return;
+    m_graph.emplace(world);
+    m_nodes = std::unique_lock<std::mutex>(world.m_mtxNodes);
+}
+
+int lockedIsland(worldState& world, const NavNode* node)
+{
+    if (!node) return -1;
+    const navGraphLock graph(world);
+    return node->iIsland;
+}
 
 void removeNavNode(NavNode* node)
 {
@@ -108,7 +104,7 @@ int worldState::getLandIslandAt(const vec3& point, const bool& bLock)
 {
     if (!insidePlayableSquare(point)) return -1;
     const int chunk = getTerrainChunkIndex(point);
-    const islandLookupLock lock(*this, bLock);
+    const islandReadLock lock(*this, bLock);
     for (NavNode* node : m_aNodes) {
         if (!node->bWater && !node->bDeleted && node->iChunk == chunk && node->iIsland != -1 && reachable(node, point))
             return node->iIsland;
@@ -131,7 +127,7 @@ int waterIslandAt(worldState& world, const vec3& point, bool lock, bool liveWall
     int around[9];
     int count = 0;
     world.getNeighbourChunks(point, around, &count);
-    const islandLookupLock held(world, lock);
+    const islandReadLock held(world, lock);
     for (NavNode* node : world.m_aNodes) {
         if (node->bWater && !node->bDeleted && node->iIsland != -1 && inAny(node->iChunk, around, count) &&
             reachable(node, point, liveWalls))

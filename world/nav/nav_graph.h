@@ -2,8 +2,12 @@
 // Main-thread entry points to the navigation graph: nodes leaving it, the
 // openings of water buildings in the shore walls, and island look-ups.
 
+#include <mutex>
+#include <optional>
+
 #include "core/chunk_array.h"
 #include "core/vec.h"
+#include "world/nav/nav_requests.h"
 
 struct NavNode;
 struct worldState;
@@ -12,6 +16,24 @@ class uiMapView;
 namespace ent {
 class building;
 }
+
+// What the navigation thread holds while it sets islands and cuts links (the
+// graph's locks) and while it grows the node list (the list's own), taken in
+// its order. A main-thread island read holds it across a look-up and what it
+// compares the answer with, or a relink between them could renumber either.
+// Asked not to lock, it takes nothing: for callers that hold the graph
+// already or run while no thread can change it.
+class islandReadLock {
+public:
+    islandReadLock(worldState& world, bool lock = true);
+
+private:
+    std::optional<navGraphLock> m_graph;
+    std::unique_lock<std::mutex> m_nodes;
+};
+
+// A node's island read under the graph's lock; -1 for none.
+int lockedIsland(worldState& world, const NavNode* node);
 
 // Marks the node deleted and queues its delete. Queued path requests that
 // start at it are answered from its position instead. Null is a no-op.
