@@ -24,7 +24,9 @@
 // as the main menu's Load does and times its ticks, VADREL_KEPT_TICKS of
 // them (2,000 unless set), nobody playing: the grown town's tick on its own,
 // short enough to run under a profiler. VADREL_KEPT_STEPS set prints the
-// tick's steps by their total time and their worst.
+// tick's steps by their total time and their worst, and the searched path
+// answers that found no way, by asker and destination: such a search
+// walks all the graph it can reach.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +42,8 @@
 
 #include "bench/kept_town.h"
 #include "core/utf.h"
+#include "ent/agent.h"
+#include "ent/nav_node.h"
 #include "tests/support/growing_town.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/user_folder.h"
@@ -166,16 +170,31 @@ public:
             worst = std::max(worst, t);
             m_last = now;
         };
+        w.m_fnPathAnswerHook = [this](const PathRequest& request, const chunk_array<pathPoint>& answer) {
+            if (!request.m_bSearched) return;
+            ++m_iSearched;
+            if (answer.size() >= 2) return;
+            const NavNode* target = request.m_pTarget.get();
+            const ent::base* at = target ? target->pBuilding : nullptr;
+            ++m_aNoWay[{request.m_pAgent ? request.m_pAgent->m_sTypeName.c_str() : "no agent",
+                        at ? at->m_sTypeName.c_str() : "open ground"}];
+        };
     }
     ~stepClock()
     {
         m_world.m_fnStepHook = nullptr;
+        m_world.m_fnPathAnswerHook = nullptr;
         std::vector<std::pair<std::string, std::pair<double, double>>> rows(m_steps.begin(), m_steps.end());
         std::sort(rows.begin(), rows.end(),
                   [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
         for (const auto& [name, times] : rows)
             std::printf("[ kept town ] %-40s total %9.2f ms, worst %7.3f ms\n", name.c_str(), 1000.0 * times.first,
                         1000.0 * times.second);
+        int noWay = 0;
+        for (const auto& [what, count] : m_aNoWay) noWay += count;
+        std::printf("[ kept town ] %d path searches, %d found no way\n", m_iSearched, noWay);
+        for (const auto& [what, count] : m_aNoWay)
+            std::printf("[ kept town ]   %5d %s -> %s\n", count, what.first.c_str(), what.second.c_str());
     }
     stepClock(const stepClock&) = delete;
     stepClock& operator=(const stepClock&) = delete;
@@ -185,6 +204,8 @@ private:
     uiMapView& m_world;
     std::chrono::steady_clock::time_point m_last;
     std::map<std::string, std::pair<double, double>> m_steps;
+    int m_iSearched = 0;
+    std::map<std::pair<std::string, std::string>, int> m_aNoWay;
 };
 
 void BM_KeptTownTicks(benchmark::State& state)
