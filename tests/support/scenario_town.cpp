@@ -1,8 +1,10 @@
 #include "tests/support/scenario_town.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -369,7 +371,18 @@ bool scenarioTown::markTreeForRemoval(int index)
     return w.m_aTrees[index]->m_iState == TreeInstance::MARKED;
 }
 
-void scenarioTown::frame() { m_headless->tick(1, FRAME_SECONDS); }
+void scenarioTown::frame()
+{
+    if (!m_pTickTimes) {
+        m_headless->tick(1, FRAME_SECONDS);
+        return;
+    }
+    const auto wall = std::chrono::steady_clock::now();
+    const std::clock_t processor = std::clock();
+    m_headless->tick(1, FRAME_SECONDS);
+    m_pTickTimes->m_aProcessor.push_back(static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC);
+    m_pTickTimes->m_aWall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+}
 
 void scenarioTown::runFor(double gameSeconds, const std::function<void()>& eachFrame)
 {

@@ -127,6 +127,16 @@ public:
     // calls `eachFrame`, when given, after every frame.
     void frame();
     void runFor(double gameSeconds, const std::function<void()>& eachFrame = nullptr);
+    // Each tick's seconds, on the wall clock and in processor time (all of
+    // the process's threads, the navigation threads' share included).
+    struct tickTimes {
+        std::vector<double> m_aWall;
+        std::vector<double> m_aProcessor;
+    };
+    // While set, each frame's tick (the world's update alone, without the
+    // player's part around it) is timed into the lists: the benchmarks tell
+    // the game's share from the player's.
+    void timeTicksInto(tickTimes* times) { m_pTickTimes = times; }
     // Runs the town until `done` answers true or this much game time has gone,
     // calling `look` every `lookEvery` frames just before asking; whether
     // `done` answered true.
@@ -206,6 +216,7 @@ private:
     std::unique_ptr<headlessMapView> m_headless;
     vec3 m_vCamp;
     bool m_bSeedlingPlaced = false;
+    tickTimes* m_pTickTimes = nullptr;
     std::string m_sFailure;
 };
 
