@@ -151,7 +151,10 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     logLine("creating plants");
     createPlants();
     if (!levelStartMayGoOn("its ground's normals")) return false;
-    recomputeTerrainNormals();
+    // The maps' reading made the normals of their ground; only a new game's
+    // level objects come onto it after that. A loaded game's own edits
+    // recompute them once they are all made.
+    if (newGame) recomputeTerrainNormals();
     recomputeChunkTriangleNormals(m_aChunks);
     if (!levelStartMayGoOn("its minimap")) return false;
     generateMinimap();
