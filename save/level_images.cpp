@@ -57,7 +57,7 @@ bool checkImage(const std::string& path, std::uint32_t side, std::string& error)
 // A well-formed header vouches for nothing behind it: the ground is made from
 // every pixel, so the whole image must decode, and to exactly what the header
 // promised (a palette with transparency decodes with alpha).
-bool checkDecodes(const std::string& path, std::uint32_t side, std::string& error)
+bool checkDecodes(const std::string& path, std::uint32_t side, std::string& error, levelImage* keep)
 {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
@@ -65,12 +65,18 @@ bool checkDecodes(const std::string& path, std::uint32_t side, std::string& erro
         error = path + ": damaged, the image data cannot be decoded";
         return false;
     }
-    const std::unique_ptr<unsigned char[]> owned(pixels);
+    std::unique_ptr<unsigned char[]> owned(pixels);
     if (width != static_cast<int>(side) || height != static_cast<int>(side) || channels != kRgbChannels) {
         error = path + ": decodes to " + std::to_string(width) + " x " + std::to_string(height) + " with " +
                 std::to_string(channels) + " channels, expected " + std::to_string(side) + " x " +
                 std::to_string(side) + " RGB";
         return false;
+    }
+    if (keep) {
+        keep->m_iWidth = width;
+        keep->m_iHeight = height;
+        keep->m_iChannels = channels;
+        keep->m_pPixels = std::unique_ptr<unsigned char[]>(owned.release());
     }
     return true;
 }
@@ -79,21 +85,26 @@ bool checkDecodes(const std::string& path, std::uint32_t side, std::string& erro
 
 str levelMapPath(const str& level, const char* suffix) { return str("maps/") + level + str(suffix); }
 
-bool checkLevelImages(const str& folder, const str& level, std::string& error)
+bool checkLevelImages(const str& folder, const str& level, std::string& error, checkedLevelImages* decoded)
 {
     struct rule {
         const char* suffix;
         std::uint32_t side;
+        levelImage checkedLevelImages::*image;
     };
     const rule rules[] = {
-        {"_heightmap.png", terrain::MAP_SIDE},
-        {"_forestmap.png", terrain::MAP_SIDE},
-        {"_plantsmap.png", terrain::MAP_SIDE},
-        {"_heightmap_bg.png", terrain::BACKGROUND_SIDE},
+        {"_heightmap.png", terrain::MAP_SIDE, &checkedLevelImages::m_height},
+        {"_forestmap.png", terrain::MAP_SIDE, &checkedLevelImages::m_forest},
+        {"_plantsmap.png", terrain::MAP_SIDE, &checkedLevelImages::m_plants},
+        {"_heightmap_bg.png", terrain::BACKGROUND_SIDE, &checkedLevelImages::m_background},
     };
     for (const rule& r : rules) {
         const str path = folder + levelMapPath(level, r.suffix);
-        if (!checkImage(path.c_str(), r.side, error) || !checkDecodes(path.c_str(), r.side, error)) return false;
+        levelImage* keep = decoded ? &(decoded->*r.image) : nullptr;
+        if (!checkImage(path.c_str(), r.side, error) || !checkDecodes(path.c_str(), r.side, error, keep)) {
+            if (decoded) *decoded = checkedLevelImages();
+            return false;
+        }
     }
     return true;
 }

@@ -74,6 +74,7 @@ struct NavWall;
 struct PathCacheEntry;
 struct levelSettings;
 struct levelImage;
+struct checkedLevelImages;
 class font;
 
 // Population needed for each milestone; the milestone dialog reads it.
@@ -407,7 +408,7 @@ public:
     // Rebuilds the ground from the level's map images. Images that cannot be
     // used leave flat ground at water level, an error in the log and the
     // reason in m_sUnusableMaps.
-    void reloadMaps();
+    void reloadMaps(checkedLevelImages* checked = nullptr);
     // Why the level's maps could not be used, by the last read of them or the
     // last level start they stopped; empty when they could. The front end
     // tells the player (gameUi::showUnusableMaps).

@@ -106,10 +106,11 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     logLine("uiMapView::startLevel %s", name.c_str());
     std::string error;
     bool usable = false;
+    checkedLevelImages images;
     if (!isSafeLevelName(name))
         error = std::string("\"") + name.c_str() + "\" is not a level name";
     else
-        usable = checkLevelImages(m_sMapFolder, name, error);
+        usable = checkLevelImages(m_sMapFolder, name, error, &images);
     if (!usable) {
         logLine("ERROR: level %s cannot start: %s", name.c_str(), error.c_str());
         m_sUnusableMaps = error;
@@ -131,7 +132,7 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     m_seams.frontEnd().showCampButton(true);
 
     if (!levelStartMayGoOn("its maps")) return false;
-    reloadMaps();
+    reloadMaps(&images);
     if (m_fnLevelSeed) seedGameRandom(m_fnLevelSeed());
 
     if (!levelStartMayGoOn("its ground and entities")) return false;
@@ -150,7 +151,10 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     logLine("creating plants");
     createPlants();
     if (!levelStartMayGoOn("its ground's normals")) return false;
-    recomputeTerrainNormals();
+    // The maps' reading made the normals of their ground; only a new game's
+    // level objects come onto it after that. A loaded game's own edits
+    // recompute them once they are all made.
+    if (newGame) recomputeTerrainNormals();
     recomputeChunkTriangleNormals(m_aChunks);
     if (!levelStartMayGoOn("its minimap")) return false;
     generateMinimap();

@@ -41,7 +41,8 @@ bool readImage(const str& folder, const imageRule& rule, levelImage& image, std:
 
 } // namespace
 
-bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error)
+bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error,
+                   checkedLevelImages* checked)
 {
     const imageRule rules[] = {
         {&levelMaps::m_snowRoad, str("models/terrain_snow_road.png"), terrain::MAP_SIDE, RGBA},
@@ -50,7 +51,14 @@ bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::st
         {&levelMaps::m_plants, levelMapPath(level, "_plantsmap.png"), terrain::MAP_SIDE, RGB},
         {&levelMaps::m_background, levelMapPath(level, "_heightmap_bg.png"), terrain::BACKGROUND_SIDE, RGB},
     };
+    if (checked) {
+        maps.m_height = std::move(checked->m_height);
+        maps.m_forest = std::move(checked->m_forest);
+        maps.m_plants = std::move(checked->m_plants);
+        maps.m_background = std::move(checked->m_background);
+    }
     for (const imageRule& rule : rules) {
+        if (checked && rule.image != &levelMaps::m_snowRoad) continue;
         if (!readImage(folder, rule, maps.*rule.image, error)) {
             maps = levelMaps();
             return false;

@@ -8,20 +8,6 @@
 #include "core/str.h"
 #include "save/level_images.h"
 
-// One decoded image, rows bottom-up as loadPng delivers them.
-struct levelImage {
-    int m_iWidth = 0;
-    int m_iHeight = 0;
-    int m_iChannels = 0;
-    std::unique_ptr<unsigned char[]> m_pPixels;
-
-    // The first byte of pixel (row, column); the caller keeps both in range.
-    const unsigned char* pixel(int row, int column) const
-    {
-        return m_pPixels.get() + (static_cast<size_t>(row) * m_iWidth + column) * m_iChannels;
-    }
-};
-
 // Heights (red) and first snow mask (green), forest density (red), plant
 // density (red), all 1024 x 1024 RGB; the scenery's heights, 128 x 128 RGB;
 // and the snow kept on roads (alpha), RGBA of the height map's size.
@@ -36,5 +22,7 @@ struct levelMaps {
 // Reads the five images from under `folder` (empty for the game folder,
 // otherwise ending in "/"). A missing image, or one of another size or
 // channel count, gives false with the file and what was wrong in `error`;
-// the maps are then left empty.
-bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error);
+// the maps are then left empty. With `checked`, the level's four images are
+// taken from what checkLevelImages decoded and only the snow image is read.
+bool readLevelMaps(const str& folder, const str& level, levelMaps& maps, std::string& error,
+                   checkedLevelImages* checked = nullptr);

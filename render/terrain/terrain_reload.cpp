@@ -63,7 +63,7 @@ void uiMapView::allocateTerrain()
     layChunkTriangles(m_aChunks, m_pTerrain.get());
 }
 
-void uiMapView::reloadMaps()
+void uiMapView::reloadMaps(checkedLevelImages* checked)
 {
     logLine("reloadMaps");
     if (!m_pTerrain || m_iTerrainVertexCount != terrain::ALL_VERTEX_COUNT || m_aChunks.size() != terrain::CHUNK_COUNT)
@@ -76,7 +76,7 @@ void uiMapView::reloadMaps()
     levelMaps maps;
     std::string error;
     m_sUnusableMaps.clear();
-    if (!readLevelMaps(m_sMapFolder, m_sMapLevel, maps, error)) {
+    if (!readLevelMaps(m_sMapFolder, m_sMapLevel, maps, error, checked)) {
         logLine("ERROR: %s; the level's ground is left flat", error.c_str());
         m_sUnusableMaps = error;
         layFlatGrid(grid);

@@ -159,4 +159,29 @@ TEST(LevelImages, OnlyWholeImagesOfTheirExactSizeDecodingToRgbAreAccepted)
     }
 }
 
+// The level's start makes its ground from the images the check decoded: each
+// in its own place, and none kept from a level that was refused.
+TEST(LevelImages, TheCheckKeepsWhatItDecodedOnlyForAUsableLevel)
+{
+    levelImageFolder folder;
+    folder.writeWholeLevel();
+    std::string error;
+    checkedLevelImages images;
+    ASSERT_TRUE(checkLevelImages(folder.folder(), "trial", error, &images)) << error;
+    const struct {
+        const levelImage& image;
+        int side;
+    } kept[] = {{images.m_height, 1024}, {images.m_forest, 1024}, {images.m_plants, 1024}, {images.m_background, 128}};
+    for (const auto& k : kept) {
+        EXPECT_NE(k.image.m_pPixels, nullptr);
+        EXPECT_EQ(k.image.m_iWidth, k.side);
+        EXPECT_EQ(k.image.m_iHeight, k.side);
+        EXPECT_EQ(k.image.m_iChannels, 3);
+    }
+
+    truncateImage(folder.map("_plantsmap.png"));
+    EXPECT_FALSE(checkLevelImages(folder.folder(), "trial", error, &images));
+    for (const auto& k : kept) EXPECT_EQ(k.image.m_pPixels, nullptr);
+}
+
 } // namespace

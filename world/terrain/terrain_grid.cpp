@@ -79,6 +79,12 @@ int worldState::getTerrainChunkIndex(const vec3& point) const
 {
     const int cx = chunkCell(point.x);
     const int cz = chunkCell(point.z);
+    // A laid-out grid keeps each chunk at its cell's place; every tree and
+    // plant asks, so the walk below is only for a list laid out otherwise.
+    const int laidOut = cx * terrain::CHUNKS_PER_SIDE + cz;
+    if (m_aChunks.size() == terrain::CHUNK_COUNT && cx >= 0 && cz >= 0 && cx < terrain::CHUNKS_PER_SIDE &&
+        cz < terrain::CHUNKS_PER_SIDE && m_aChunks[laidOut].m_iCellX == cx && m_aChunks[laidOut].m_iCellZ == cz)
+        return laidOut;
     for (int n = 0; n < m_aChunks.size(); ++n) {
         if (m_aChunks[n].m_iCellX == cx && m_aChunks[n].m_iCellZ == cz) return n;
     }
