@@ -25,7 +25,8 @@
 // full-screen triangle, "one quad"). Each pass is waited for before the next
 // begins, so its wall time is its cost on a software driver, whose timer
 // queries may count a pass's rasterising in a later one. Goals, in quads of
-// the wall time of the frame drawn once more untimed, each stage timed
+// the median wall time of five frames drawn once more untimed (the median
+// processor time beside it), each stage timed
 // once the camera has come to rest: the frame with no level behind the main
 // menu 3, the empty level behind the menu opened over it 20, the founded
 // camp 30, a town of 300 buildings and 1,000 agents 50.
@@ -790,6 +791,22 @@ void printPassTable(const char* frame, double goalQuads, const frameTimes& untim
                 wall / quadMs, timed.m_flProcessor * 1000.0);
 }
 
+// One frame of a stage costs several times another on a busy machine; the
+// median of a few holds where one frame does not.
+frameTimes medianOfUntimedFrames(levelFrames& frames)
+{
+    constexpr int count = 5;
+    std::vector<double> wall, processor;
+    for (int i = 0; i < count; ++i) {
+        const frameTimes t = frames.timesOfFrame();
+        wall.push_back(t.m_flWall);
+        processor.push_back(t.m_flProcessor);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(processor.begin(), processor.end());
+    return {wall[count / 2], processor[count / 2]};
+}
+
 void BM_FramePasses(benchmark::State& state)
 {
     levelFrames frames;
@@ -827,7 +844,7 @@ void BM_FramePasses(benchmark::State& state)
             frames.frameSeconds();
             frameTimes timed;
             const std::vector<framePassCost> passes = frames.timedFrame(timed);
-            const frameTimes untimed = frames.timesOfFrame();
+            const frameTimes untimed = medianOfUntimedFrames(frames);
             stages[i].quads = untimed.m_flWall / quadSeconds;
             stages[i].processorQuads = untimed.m_flProcessor / quadTimes.m_flProcessor;
             printPassTable(stages[i].name, stages[i].goal, untimed, timed, quadTimes, passes);

@@ -4,6 +4,7 @@
 #include "render/terrain/tree_draw.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/morvena.h"
 #include "ent/base.h"
@@ -81,12 +82,18 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
     // Walked once per kind: only the chunks this pass sees.
     chunk_array<int> seen;
     chunksSeenInPass(w, pass, seen);
+    // The full models are opaque: drawn nearest first, the depth test spares
+    // the shading of the trees behind them, which on a software driver is
+    // most of the pass. The blended low-detail models keep the chunks' order.
+    std::vector<int> nearFirst(seen.data(), seen.data() + seen.size());
+    std::stable_sort(nearFirst.begin(), nearFirst.end(),
+                     [&w](int a, int b) { return w.m_aChunks[a].m_flCameraDist < w.m_aChunks[b].m_flCameraDist; });
     for (int k = 0; k < trees::KIND_COUNT; ++k) {
         const treeSpecies& s = w.m_aTreeSpecies[k];
         if (s.m_iModel < 0) continue;
         const bool hasLod = s.m_iLodModel >= 0;
         if (pass == RENDER_PASS_LOW_SHADOW && hasLod) continue;
-        for (int c : seen) {
+        for (int c : nearFirst) {
             const float d = w.m_aChunks[c].m_flCameraDist;
             if (d > kFullFadeEnd && hasLod && useLods) continue;
             const float opacity = !hasLod || !useLods ? 1.0f : 1.0f - treeFade((d - kFullFadeStart) / kFadeLength);
