@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include "tests/support/test_paths.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ const closePoint kInTheMainMenu = {{"--log-first-menu-frame", "--log-frame-passe
 
 void measureClose(benchmark::State& state, const closePoint& point)
 {
-    const std::string executable = (std::filesystem::path(VADREL_GAME_DIR) / "vadrel").string();
+    const std::string executable = (std::filesystem::path(testGameDir()) / "vadrel").string();
     for (auto _ : state) {
         tempFolder folder;
         const std::filesystem::path home = folder / "home";

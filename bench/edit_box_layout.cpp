@@ -4,6 +4,7 @@
 #include "app/ui/ui_edit_box.h"
 #include "app/ui/ui_main_frame.h"
 
+#include "tests/support/test_paths.h"
 #include <filesystem>
 #include <string>
 
@@ -15,7 +16,7 @@ static void BM_EditBoxTypeOneCharacter(benchmark::State& state)
     gpMorvena = &ui;
     static FT_Library library = nullptr;
     if (!library) FT_Init_FreeType(&library);
-    std::string path = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
+    std::string path = std::string(testGameDir()) + "/fonts/Arsenal-Regular.ttf";
     if (!std::filesystem::exists(path)) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     ui.m_fontSmall.setUploader([](const glyphCell&) { return 0u; });
     if (!ui.m_fontSmall.load(library, path.c_str(), 12, 12, 12, 1.0f)) {

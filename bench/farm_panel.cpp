@@ -19,6 +19,7 @@
 #include "platform/gl_functions.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
+#include "tests/support/test_paths.h"
 #include "world/vehicle_orders.h"
 
 namespace {
@@ -34,7 +35,7 @@ public:
             return false;
         }
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         gpMorvena = &m_ui;
         m_ui.m_iScreenWidth = m_ui.m_iRenderWidth = 1920;
         m_ui.m_iScreenHeight = m_ui.m_iRenderHeight = 1080;

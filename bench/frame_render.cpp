@@ -75,6 +75,7 @@
 #include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
+#include "tests/support/test_paths.h"
 #include "world/gpu_seam.h"
 #include "world/terrain_layers.h"
 #include "world/world_seams.h"
@@ -258,7 +259,7 @@ public:
     {
         if (const std::string glError = m_gl.open(WIDTH, HEIGHT); !glError.empty()) return fail(error, glError);
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         m_saved = gSettings;
         gSettings.iShadowQuality = 1;
         gSettings.bBloom = true;
@@ -476,7 +477,7 @@ public:
     {
         if (const std::string glError = m_gl.open(WIDTH, HEIGHT); !glError.empty()) return fail(error, glError);
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         m_saved = gSettings;
         m_bSavedGrass = gbDrawGrass;
         gSettings = settings();

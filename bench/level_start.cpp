@@ -10,13 +10,14 @@
 #include "buildings/building.h"
 #include "ent/family.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 void prepare(headlessMapView& h)
 {
     uiMapView& w = h.world();
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_sMapFolder = testMapFolder();
     w.m_fnProcessorCount = [] { return 2; };
     w.m_fnLevelSeed = [] { return 7u; };
 }

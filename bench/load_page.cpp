@@ -23,6 +23,7 @@
 #include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ public:
     {
         if (const std::string glError = m_gl.open(64, 64); !glError.empty()) return fail(error, glError.c_str());
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
 
         char pattern[] = "/tmp/vadrel_load_page_XXXXXX";
         if (!mkdtemp(pattern)) return fail(error, "no temporary folder");

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "tests/support/test_paths.h"
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,7 @@ static void BM_EmptyMainLoopFrame(benchmark::State& state)
     gSettings.bVSync = false;
     gSettings.iFpsLimit = 0;
     // The game runs in its game folder, where the fonts are.
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
     gpMorvena = new morvena();
     gpMorvena->create(u"bench", 640, 480, windowIcon(), 1.0f);
     // The world joins the interface tree once it is up and goes with it.

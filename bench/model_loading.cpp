@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "tests/support/test_paths.h"
 #include <filesystem>
 #include <string>
 
@@ -85,7 +86,7 @@ bool contentComplete(const std::filesystem::path& gameDir)
 // Goal: under 2 s on one core.
 void BM_LoadGeneratedContent(benchmark::State& state)
 {
-    const std::filesystem::path gameDir = VADREL_GAME_DIR;
+    const std::filesystem::path gameDir = testGameDir();
     if (!contentComplete(gameDir)) {
         state.SkipWithError("the game folder does not hold every model of the manifest yet");
         return;

@@ -54,6 +54,7 @@
 #include "save/saved_game_writer.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/town_run.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
@@ -470,7 +471,7 @@ void BM_PathQuestionsOfATownRun(benchmark::State& state)
     for (auto _ : state) {
         headlessMapView replay;
         uiMapView& w = replay.world();
-        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_sMapFolder = testMapFolder();
         w.m_fnProcessorCount = [] { return 2; };
         if (!w.loadGame(wstr(u"replay.save"))) {
             state.SkipWithError("the saved town did not load");

@@ -25,6 +25,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/user_folder.h"
 #include "world/nav/path_cache.h"
 #include "world/road_link.h"
@@ -92,7 +93,7 @@ void BM_LoadGame(benchmark::State& state)
     {
         headlessMapView h;
         uiMapView& w = h.world();
-        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_sMapFolder = testMapFolder();
         w.m_fnProcessorCount = [] { return 3; };
         w.m_fnLevelSeed = [] { return 4242u; };
         if (!w.startLevel("level06", true, 0)) {

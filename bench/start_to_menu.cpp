@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/test_paths.h"
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -30,7 +31,7 @@ double statusMegabytes(pid_t pid, const std::string& key)
 
 static void BM_StartToMainMenu(benchmark::State& state)
 {
-    const std::string executable = (std::filesystem::path(VADREL_GAME_DIR) / "vadrel").string();
+    const std::string executable = (std::filesystem::path(testGameDir()) / "vadrel").string();
     double rss = 0.0;
     double peak = 0.0;
     for (auto _ : state) {

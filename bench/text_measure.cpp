@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "tests/support/test_paths.h"
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,7 +19,7 @@ unsigned int noTexture(const glyphCell&) { return 0; }
 
 std::string fontPath()
 {
-    std::string inGame = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
+    std::string inGame = std::string(testGameDir()) + "/fonts/Arsenal-Regular.ttf";
     if (std::filesystem::exists(inGame)) return inGame;
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
@@ -91,7 +92,7 @@ void DrawLine200(benchmark::State& state)
         state.SkipWithError(error.c_str());
     } else {
         const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         {
             morvena ui;
             ui.m_iScreenWidth = 640;

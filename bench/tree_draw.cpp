@@ -23,6 +23,7 @@
 #include "save/level_settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
+#include "tests/support/test_paths.h"
 #include "world/map_view.h"
 
 namespace {
@@ -84,7 +85,7 @@ void BM_TreeArrayBytes(benchmark::State& state)
         state.SkipWithError(error.c_str());
     } else {
         const std::filesystem::path previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         headlessMapView hw;
         uiMapView& w = hw.world();
         fillTreeSpecies(w.m_aTreeSpecies, w.m_assets);

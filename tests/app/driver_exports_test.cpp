@@ -2,6 +2,7 @@
 
 #include <elf.h>
 
+#include "tests/support/test_paths.h"
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -51,7 +52,7 @@ std::map<std::string, uint32_t> exportedValues(const std::vector<char>& elf)
 
 TEST(DriverExports, BothHybridGraphicsSymbolsAreExportedWithValueOne)
 {
-    std::vector<char> elf = readFile(std::string(VADREL_GAME_DIR) + "/vadrel");
+    std::vector<char> elf = readFile(std::string(testGameDir()) + "/vadrel");
     ASSERT_FALSE(elf.empty());
     auto values = exportedValues(elf);
     for (const char* name : {"NvOptimusEnablement", "AmdPowerXpressRequestHighPerformance"}) {

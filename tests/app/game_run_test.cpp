@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/test_paths.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,7 +32,7 @@
 
 namespace {
 
-const std::string kGameDir = VADREL_GAME_DIR;
+const std::string kGameDir = testGameDir();
 
 // Positions of each line in the log, -1 when missing.
 std::vector<long> linePositions(const std::string& log, const std::vector<std::string>& lines)

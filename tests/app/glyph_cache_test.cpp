@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 
 std::string fontPath(const char* gameName, const char* debianName)
 {
-    std::string inGame = std::string(VADREL_GAME_DIR) + "/fonts/" + gameName;
+    std::string inGame = std::string(testGameDir()) + "/fonts/" + gameName;
     if (std::filesystem::exists(inGame)) return inGame;
     return std::string("/usr/share/fonts/truetype/dejavu/") + debianName;
 }
@@ -116,7 +117,7 @@ TEST_F(GlyphCache, UnreadableFontFileIsReported)
 {
     font f;
     EXPECT_FALSE(f.load(m_library, "/nonexistent/fonts/none.ttf", 12, 12, 12, 1.0f));
-    std::string notAFont = std::string(VADREL_SOURCE_DIR) + "/CMakeLists.txt";
+    std::string notAFont = std::string(testSourceDir()) + "/CMakeLists.txt";
     EXPECT_FALSE(f.load(m_library, notAFont.c_str(), 12, 12, 12, 1.0f));
     EXPECT_FALSE(f.isLoaded());
     // A glyph of an unloaded font is empty, not a crash.
@@ -139,7 +140,7 @@ TEST(InterfaceFonts, PixelSizesAndCellsFollowTheUIScale)
         {1.5f, {18, 18, 22}, {24, 24, 26}, {36, 39, 41}, {27, 27, 31}},
     };
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
     for (const row& r : rows) {
         morvena ui;
         ui.m_flUIScale = r.scale;

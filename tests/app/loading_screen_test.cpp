@@ -57,7 +57,7 @@ TEST(LoadingScreen, TexturesComeFromTheGameFolderAndAMissingOneIsZero)
         << error;
     ASSERT_TRUE(initExtensions());
     auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
 
     loadingScreen screen;
     screen.load(1920);
@@ -80,6 +80,7 @@ TEST(LoadingScreen, TexturesComeFromTheGameFolderAndAMissingOneIsZero)
 #include "app/morvena.h"
 #include "settings/settings.h"
 
+#include "tests/support/test_paths.h"
 #include <array>
 
 namespace {
@@ -90,7 +91,7 @@ TEST(LoadingScreenDrawing, HalfTheProgressShowsTheLeftHalfOfTheBarOverTheFrame)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
     gSettings.bMultisampling = false;
     gSettings.bFullscreen = false; // a window of exactly the size asked for
     {

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "tests/support/test_paths.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -52,13 +53,13 @@ TEST(MainLoop, TheWorldHasTheFocusWhenLoadingEndsAndExitEndsTheGame)
 {
     // A game folder without "maps": its models are the game's.
     tempFolder noMaps;
-    std::filesystem::create_directory_symlink(std::filesystem::path(VADREL_GAME_DIR) / "models", noMaps / "models");
+    std::filesystem::create_directory_symlink(std::filesystem::path(testGameDir()) / "models", noMaps / "models");
     const std::filesystem::path told = noMaps / "box.txt";
     setErrorBoxCommand({"/bin/sh", "-c", "printf '%s' \"$2\" > \"$0\"", told.string()});
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
     gSettings.bVSync = false;
     gSettings.iFpsLimit = 0;
     gpMorvena = new morvena();

@@ -136,12 +136,13 @@ TEST_F(Cursors, CurrentCursorSurvivesTheListGrowing)
 } // namespace
 
 #include "app/program_entry.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 std::vector<uint8_t> readGameFile(const std::string& name)
 {
-    std::ifstream in(std::string(VADREL_GAME_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(testGameDir()) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

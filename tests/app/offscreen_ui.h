@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "tests/support/test_paths.h"
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,7 +32,7 @@ protected:
         const std::string glError = m_gl.open(kWidth, kHeight);
         ASSERT_TRUE(glError.empty()) << glError;
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         m_ui = std::make_unique<morvena>();
         m_ui->m_iScreenWidth = kWidth;
         m_ui->m_iScreenHeight = kHeight;

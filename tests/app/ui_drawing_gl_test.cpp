@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <cstdlib>
 #include <iostream>
 
@@ -166,7 +167,7 @@ TEST_F(UIDrawing, SampleFrameWithEditTextAndCaret)
                       content::Colour{static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
                                       static_cast<std::uint8_t>(p.b), 255});
         }
-    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path();
     EXPECT_TRUE(content::writePng(folder, "ui_drawing_frame.png", image));
     std::cout << "frame saved as " << (folder / "ui_drawing_frame.png").string() << "\n";
 }

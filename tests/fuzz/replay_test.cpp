@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "tests/fuzz/fuzz_readers.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ private:
 // tests/fuzz/regressions/<reader>/; each goes through its reader again.
 TEST(FuzzRegressions, EveryKeptInputIsReadCleanly)
 {
-    const fs::path regressions = fs::path(VADREL_SOURCE_DIR) / "tests/fuzz/regressions";
+    const fs::path regressions = fs::path(testSourceDir()) / "tests/fuzz/regressions";
     ASSERT_TRUE(fs::is_directory(regressions));
     int replayed = 0;
     for (const auto& folder : fs::directory_iterator(regressions)) {

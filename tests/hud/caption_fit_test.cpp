@@ -15,6 +15,7 @@
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
 
+#include "tests/support/test_paths.h"
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -162,7 +163,7 @@ protected:
                 pen += cell.advance;
             }
         }
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path();
+        const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path();
         const std::string name = std::string("caption_fit_") + (GetParam().ukrainian ? "uk" : "en") + "_" +
                                  std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + ".png";
         EXPECT_TRUE(content::writePng(folder, name, sheet));

@@ -16,6 +16,7 @@
 #include "hud/ui_vehicle_slot_buttons.h"
 #include "world/vehicle_orders.h"
 
+#include "tests/support/test_paths.h"
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -51,7 +52,7 @@ protected:
     }
     static void keep(const content::Image& image, const std::string& name)
     {
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+        const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "frames";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(content::writePng(folder, name.c_str(), image));
     }

@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include "tests/support/test_paths.h"
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -30,7 +31,7 @@ protected:
         const std::string glError = m_gl.open(m_iWidth, m_iHeight);
         ASSERT_TRUE(glError.empty()) << glError;
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         m_ui = std::make_unique<morvena>();
         gpMorvena = m_ui.get();
         m_ui->m_iScreenWidth = m_iWidth;
@@ -106,7 +107,7 @@ protected:
     // Saved beside the game folder, under the build tree.
     static void save(const content::Image& image, const char* name)
     {
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path();
+        const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path();
         EXPECT_TRUE(content::writePng(folder, name, image));
         std::cout << "frame saved as " << (folder / name).string() << "\n";
     }

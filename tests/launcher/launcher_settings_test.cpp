@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/test_paths.h"
 #include <cstdio>
 #include <fstream>
 
@@ -179,8 +180,8 @@ TEST_F(LauncherSettings, WithoutAUserFolderNothingIsReadOrWritten)
 
 TEST(LauncherProgram, WithoutADisplayItPrintsOneLineAndReturnsOne)
 {
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u BROADWAY_DISPLAY GDK_BACKEND=x11 " VADREL_GAME_DIR "/vadrel_s 2>&1";
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u BROADWAY_DISPLAY GDK_BACKEND=x11 ") +
+                                testGameDir() + "/vadrel_s 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -195,7 +196,7 @@ TEST(LauncherProgram, WithoutADisplayItPrintsOneLineAndReturnsOne)
 
 TEST(LauncherProgram, TheDesktopEntryCarriesTheProgramsVersion)
 {
-    std::ifstream entry(VADREL_SOURCE_DIR "/launcher/vadrel_s.desktop");
+    std::ifstream entry(std::string(testSourceDir()) + "/launcher/vadrel_s.desktop");
     ASSERT_TRUE(entry);
     const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(std::string("X-Vadrel-Version=") + kLauncherVersion + "\n"), std::string::npos);

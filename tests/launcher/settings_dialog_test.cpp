@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/test_paths.h"
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -194,7 +195,8 @@ TEST_F(SettingsDialogOnDisplay, ShowsTheFilesValues)
     GdkPixbuf* picture =
         gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
     ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(gdk_pixbuf_save(picture, VADREL_GAME_DIR "/../launcher_dialog.png", "png", nullptr, nullptr));
+    EXPECT_TRUE(gdk_pixbuf_save(picture, (std::string(testGameDir()) + "/../launcher_dialog.png").c_str(), "png",
+                                nullptr, nullptr));
     g_object_unref(picture);
 }
 

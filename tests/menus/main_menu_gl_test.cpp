@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -37,7 +38,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
     }
     void TearDown() override
     {
@@ -181,7 +182,7 @@ protected:
         content::Image image(shot.width, shot.height, 3);
         for (int y = 0; y < shot.height; ++y)
             for (int x = 0; x < shot.width; ++x) image.set(x, y, shot.at(x, y));
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "screenshots";
+        const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "screenshots";
         EXPECT_TRUE(content::writePng(folder, file, image));
         std::cout << "menu picture saved as " << (folder / file).string() << "\n";
     }

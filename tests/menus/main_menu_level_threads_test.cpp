@@ -6,6 +6,7 @@
 #include "platform/virtual_keys.h"
 #include "save/level_settings.h"
 
+#include "tests/support/test_paths.h"
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         menuTest::SetUp();
-        world().m_sMapFolder = VADREL_GAME_DIR "/";
+        world().m_sMapFolder = testMapFolder();
         // The seeding of a level start happens while the level is set up,
         // between the menu's two cursor changes.
         world().m_fnLevelSeed = [this] {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/face_parts.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(FaceParts, TheGameFolderHasEveryDrawing)
 {
     chunk_array<facePart> parts;
     fillFacePartTable(parts, [](const std::string& path) {
-        return std::filesystem::exists(std::filesystem::path(VADREL_GAME_DIR) / path);
+        return std::filesystem::exists(std::filesystem::path(testGameDir()) / path);
     });
     EXPECT_EQ(parts.size(), FACE_LAYER_COUNT);
 }

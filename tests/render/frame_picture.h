@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gl_functions.h"
+#include "tests/support/test_paths.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
 
@@ -30,6 +31,6 @@ inline content::Image readWindowPicture(int width, int height)
 
 inline void keepPicture(const content::Image& image, const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+    const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "frames";
     EXPECT_TRUE(content::writePng(folder, name + ".png", image)) << name;
 }

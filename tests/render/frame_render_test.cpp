@@ -22,6 +22,7 @@
 #include "tests/render/level_map_fixture.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/test_paths.h"
 #include "world/terrain/view_matrices.h"
 
 namespace {
@@ -332,7 +333,7 @@ void keepFrame(const char* name, int side)
             const uint8_t* p = &rgba[static_cast<size_t>(((side - 1 - y) * side + x) * 4)];
             image.set(x, y, {p[0], p[1], p[2], 255});
         }
-    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+    const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "frames";
     EXPECT_TRUE(content::writePng(folder, std::string(name) + ".png", image));
 }
 

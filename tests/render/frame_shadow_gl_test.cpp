@@ -17,6 +17,7 @@
 #include "render/render_targets.h"
 #include "settings/settings.h"
 #include "tests/render/object_program_fixture.h"
+#include "tests/support/test_paths.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/terrain/view_matrices.h"
 
@@ -144,7 +145,7 @@ protected:
                 const uint8_t* p = &rgba[static_cast<size_t>(((kSide - 1 - y) * kSide + x) * 4)];
                 image.set(x, y, {p[0], p[1], p[2], 255});
             }
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+        const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "frames";
         EXPECT_TRUE(content::writePng(folder, std::string(name) + ".png", image));
     }
 

@@ -11,6 +11,7 @@
 #include "render/model_buffers.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/test_paths.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/gpu_seam.h"
 
@@ -31,7 +32,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         modelPathList list;
         for (const char* name :
              {"grass_cluster.tst", "plant_flower1.tst", "plant_flower2.tst", "plant_flower3.tst", "plant_flower4.tst",
@@ -113,7 +114,7 @@ protected:
                 image.set(x, y, {p[0], p[1], p[2], 255});
                 covered += (p[0] != 115 || p[1] != 97 || p[2] != 64) ? 1 : 0;
             }
-        const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+        const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "frames";
         EXPECT_TRUE(content::writePng(folder, std::string(name) + ".png", image));
         return covered;
     }

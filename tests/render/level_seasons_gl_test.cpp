@@ -29,6 +29,7 @@
 #include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/test_paths.h"
 #include "tools/content_kit/png_writer.h"
 #include "world/gpu_seam.h"
 
@@ -81,7 +82,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         m_saved = gSettings;
         // One sample a pixel and no shadow or reflection maps keep the
         // software driver quick: these frames are about the ground's textures
@@ -129,7 +130,7 @@ protected:
                 const uint8_t* p = frame.at(x, y);
                 picture.set(x, y, {p[0], p[1], p[2], 255});
             }
-        const std::filesystem::path frames = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "level06_seasons";
+        const std::filesystem::path frames = std::filesystem::path(testGameDir()).parent_path() / "level06_seasons";
         EXPECT_TRUE(content::writePng(frames, name, picture));
     }
 

@@ -9,12 +9,13 @@
 #include "render/camera.h"
 #include "render/frame_render.h"
 #include "tests/render/frame_picture.h"
+#include "tests/support/test_paths.h"
 
 void modelPictureGLTest::SetUp()
 {
     // The models and their textures are read from the game's folder.
     m_previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
     // The pictures all look at the sides of the models the game's sun turns
     // away from: it is turned half round here, to stand behind the eye.
     m_previousSun = gvLightDir;

@@ -15,6 +15,7 @@
 #include "render/texture_map_pass.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/test_paths.h"
 #include "world/gpu_seam.h"
 #include "world/nav/road_wear.h"
 #include "world/road_link.h"
@@ -31,7 +32,7 @@ TEST(RoadSegmentFile, TheGeneratedSegmentReadsBackAsWritten)
 {
     roadSegmentMesh mesh;
     std::string error;
-    const std::string path = std::string(VADREL_GAME_DIR) + "/models/road_segment.tst";
+    const std::string path = std::string(testGameDir()) + "/models/road_segment.tst";
     ASSERT_TRUE(readRoadSegmentFile(path.c_str(), mesh, error)) << error;
     ASSERT_EQ(mesh.m_aVertices.size(), 10u);
     ASSERT_EQ(mesh.m_aIndices.size(), 24u);
@@ -99,7 +100,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
         w().createTreesProgram();
         w().createRoadMapProgram();
         w().createTreeMapProgram();

@@ -16,6 +16,7 @@
 #include "save/level_settings.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/scoped_catalogue.h"
+#include "tests/support/test_paths.h"
 #include "world/placement/field_stages.h"
 #include "world/placement/ghost.h"
 #include "world/placement/site_preparation.h"
@@ -228,7 +229,7 @@ TEST_P(LevelMapCheck, TheMapHoldsWhatTheGameNeedsOfIt)
 {
     headlessMapView h;
     uiMapView& w = h.world();
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_sMapFolder = testMapFolder();
     w.m_fnProcessorCount = [] { return 2; };
     w.m_fnLevelSeed = [] { return 11u; };
     ASSERT_TRUE(w.startLevel(GetParam(), true, 0));

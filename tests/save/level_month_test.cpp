@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "save/level_settings.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_P(LevelMonth, TheOfferedLevelRunsItsFirstMonthWithoutAnError)
     const char* level = gaOfferedLevels[GetParam()];
     headlessMapView h;
     uiMapView& w = h.world();
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_sMapFolder = testMapFolder();
     w.m_fnProcessorCount = [] { return 3; };
     w.m_fnLevelSeed = [] { return 65u; };
     gbVerbose = true;

@@ -14,6 +14,7 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/temp_path.h"
+#include "tests/support/test_paths.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -51,7 +52,7 @@ public:
     levelWorld() : m_useFront(h.world().m_seams, m_front)
     {
         uiMapView& w = h.world();
-        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_sMapFolder = testMapFolder();
         w.m_fnProcessorCount = [] { return 3; };
         w.m_fnLevelSeed = [] { return 4242u; };
     }

@@ -15,6 +15,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/test_paths.h"
 #include "world/map_view.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
         // The paper map's images are read from the game folder, as the game
         // runs.
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
     }
     void TearDown() override
     {
@@ -55,7 +56,7 @@ TEST_F(SavedGamePictureGL, TheSavedGameCarriesAPictureOfTheMap)
 {
     headlessMapView h;
     uiMapView& w = h.world();
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_sMapFolder = testMapFolder();
     w.m_sMapLevel = "level06";
     w.m_fnProcessorCount = [] { return 3; };
     w.m_fnLevelSeed = [] { return 4242u; };

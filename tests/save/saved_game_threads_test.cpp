@@ -43,6 +43,7 @@
 #include "tests/support/recording_seams.h"
 #include "tests/support/scoped_catalogue.h"
 #include "tests/support/temp_path.h"
+#include "tests/support/test_paths.h"
 #include "world/map_view.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/nav_thread.h"
@@ -131,7 +132,7 @@ public:
         gUserDirectory = utf8ToWide(str(m_folder.path().string().c_str()));
         fs::create_directories(m_folder.path() / "save");
         uiMapView& w = h.world();
-        w.m_sMapFolder = VADREL_GAME_DIR "/";
+        w.m_sMapFolder = testMapFolder();
         w.m_fnProcessorCount = [] { return 3; };
         w.m_fnLevelSeed = [] { return 4242u; };
     }
@@ -1373,7 +1374,7 @@ TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
     EXPECT_FALSE(w.m_bLoadingGame);
     EXPECT_TRUE(w.m_bCampFounded);
     EXPECT_EQ(w.countCitizens(), citizens);
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_sMapFolder = testMapFolder();
 }
 
 TEST(SavedGameThreads, LoadedFencesStandAgain)

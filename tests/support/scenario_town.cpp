@@ -35,6 +35,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/panel_hiring.h"
 #include "tests/support/temp_path.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/user_folder.h"
 #include "world/map_view.h"
 #include "world/nav/nav_thread.h"
@@ -63,7 +64,7 @@ scenarioTown::scenarioTown(uint32_t seed, std::string level)
     : m_previousFolder(std::filesystem::current_path()), m_sLevel(std::move(level)), m_pPreviousUi(gpMorvena)
 {
     // The game reads its files relative to its own folder.
-    std::filesystem::current_path(VADREL_GAME_DIR);
+    std::filesystem::current_path(testGameDir());
     seedGameRandom(seed);
     gpMorvena = &m_ui;
     m_ui.m_iScreenWidth = SCREEN_WIDTH;
@@ -79,7 +80,7 @@ scenarioTown::scenarioTown(uint32_t seed, std::string level)
     m_headless->input().m_vScreen = vec2(SCREEN_WIDTH, SCREEN_HEIGHT);
     m_headless->input().m_flScale = 1.0f;
     uiMapView& w = world();
-    w.m_sMapFolder = VADREL_GAME_DIR "/";
+    w.m_sMapFolder = testMapFolder();
     w.m_fnProcessorCount = [] { return 3; };
     // A level start reseeds the game's sequence; without this it would take
     // the clock and no two runs of a scenario would be the same town.

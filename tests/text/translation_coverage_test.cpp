@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <cstring>
 #include <set>
 #include <string>
@@ -180,7 +181,7 @@ bool listedNonLiteral(const translationCall& call)
 
 TEST(TranslationCoverage, EveryLiteralTheSourcesTranslateHasARow)
 {
-    const std::vector<translationCall> calls = scanTranslationCalls(VADREL_SOURCE_DIR, kHelpers);
+    const std::vector<translationCall> calls = scanTranslationCalls(testSourceDir(), kHelpers);
     ASSERT_GT(calls.size(), 30u);
     std::string missing, unlisted;
     for (const translationCall& call : calls) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -272,7 +273,7 @@ struct term {
 
 std::vector<term> readTerms()
 {
-    std::ifstream in(std::string(VADREL_SOURCE_DIR) + "/text/terms_uk.md");
+    std::ifstream in(std::string(testSourceDir()) + "/text/terms_uk.md");
     std::vector<term> terms;
     std::string line;
     bool inTable = false;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <filesystem>
 #include <memory>
 
@@ -19,7 +20,7 @@ TEST(PackedContent, EveryModelAndTextureLoadsFromTheArchiveAlone)
     const fs::path root = processTempPath("vadrel_packed_content");
     fs::remove_all(root);
     fs::create_directories(root);
-    fs::copy(fs::path(VADREL_GAME_DIR) / "models", root / "models", fs::copy_options::recursive);
+    fs::copy(fs::path(testGameDir()) / "models", root / "models", fs::copy_options::recursive);
     const fs::path previous = fs::current_path();
     fs::current_path(root);
 

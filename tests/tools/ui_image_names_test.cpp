@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ std::set<std::string> imageNamesInGameSources()
     std::set<std::string> names;
     for (const char* folder : {"app", "hud", "menus", "world", "render", "trade", "buildings", "ent", "save", "audio",
                                "text", "core", "assets"}) {
-        const fs::path root = fs::path(VADREL_SOURCE_DIR) / folder;
+        const fs::path root = fs::path(testSourceDir()) / folder;
         if (!fs::is_directory(root)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const std::string ext = entry.path().extension().string();
@@ -62,7 +63,7 @@ TEST(UiImageNames, EveryPictureTheSourcesNameIsGeneratedAndChecked)
     ASSERT_GT(names.size(), 50u) << "the scan found too few names to be reading the sources";
     for (const std::string& name : names) {
         const std::string file = "models/" + name;
-        EXPECT_TRUE(fs::exists(fs::path(VADREL_GAME_DIR) / file)) << file << " is loaded but not generated";
+        EXPECT_TRUE(fs::exists(fs::path(testGameDir()) / file)) << file << " is loaded but not generated";
         EXPECT_TRUE(table.count(file)) << file << " is loaded but not in the UI image table";
     }
 }

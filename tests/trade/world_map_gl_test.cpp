@@ -17,6 +17,7 @@
 #include "render/gl_gpu_seam.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_context.h"
+#include "tests/support/test_paths.h"
 #include "tools/content_kit/image.h"
 #include "tools/content_kit/png_writer.h"
 #include "trade/ui_deal_dialog.h"
@@ -51,7 +52,7 @@ protected:
         const std::string glError = m_gl.open(2 * kScreenWidth, 2 * kScreenHeight);
         ASSERT_TRUE(glError.empty()) << glError;
         m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
     }
     void TearDown() override
     {
@@ -93,7 +94,7 @@ content::Image readMapFrame(int width, int height)
 
 void keepMapFrame(const content::Image& image, const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(VADREL_GAME_DIR).parent_path() / "frames";
+    const std::filesystem::path folder = std::filesystem::path(testGameDir()).parent_path() / "frames";
     EXPECT_TRUE(content::writePng(folder, name + ".png", image)) << name;
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/test_paths.h"
 #include "world/terrain_layers.h"
 
 namespace {
 
-wstr gameFile(const char* relative) { return wstr((std::string(VADREL_GAME_DIR) + "/" + relative).c_str()); }
+wstr gameFile(const char* relative) { return wstr((std::string(testGameDir()) + "/" + relative).c_str()); }
 
 } // namespace
 

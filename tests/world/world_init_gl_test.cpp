@@ -5,6 +5,7 @@
 #include "platform/gl_functions.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(VADREL_GAME_DIR);
+        std::filesystem::current_path(testGameDir());
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 
 #include "ent/resource.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // makes it at start.
 class inGameFolder {
 public:
-    inGameFolder() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(VADREL_GAME_DIR); }
+    inGameFolder() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(testGameDir()); }
     ~inGameFolder() { std::filesystem::current_path(m_previous); }
 
 private:

@@ -9,6 +9,7 @@
 #include "core/str.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
+#include "tests/support/test_paths.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST(WorldSeams, TheGpuSeamIsTheRunningWorldsOrTheOneWithoutAWorld)
 // header; comments are skipped.
 Strings declaredMethods(const char* header, const std::string& interface)
 {
-    std::ifstream in(std::string(VADREL_SOURCE_DIR) + "/" + header);
+    std::ifstream in(std::string(testSourceDir()) + "/" + header);
     std::string code, line;
     while (std::getline(in, line)) code += line.substr(0, line.find("//")) + "\n";
     const size_t begin = code.find("class " + interface + " {");

@@ -16,6 +16,7 @@
 
 #include "tests/support/cheap_settings.h"
 #include "tests/support/temp_path.h"
+#include "tests/support/test_paths.h"
 
 extern char** environ;
 
@@ -113,7 +114,7 @@ std::string startDisplay(std::unique_ptr<childProcess>& server)
 // the world and logs init's steps, and a close request ends it cleanly.
 TEST(WorldStart, TheGameStartsUnderAVirtualDisplayAndLogsInit)
 {
-    const fs::path game = fs::path(VADREL_GAME_DIR) / "vadrel";
+    const fs::path game = fs::path(testGameDir()) / "vadrel";
     if (!fs::exists(game) || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs the game and Xvfb";
     const fs::path home = processTempPath("vadrel_start");
     fs::remove_all(home);

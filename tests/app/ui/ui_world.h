@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_paths.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ inline void loadTestFont(font& f, int pixels, int nominal, float uiScale = 1.0f)
 {
     static FT_Library library = nullptr;
     if (!library) FT_Init_FreeType(&library);
-    std::string path = std::string(VADREL_GAME_DIR) + "/fonts/Arsenal-Regular.ttf";
+    std::string path = std::string(testGameDir()) + "/fonts/Arsenal-Regular.ttf";
     if (!std::filesystem::exists(path)) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     f.setUploader([](const glyphCell&) { return 0u; });
     ASSERT_TRUE(f.load(library, path.c_str(), pixels, pixels, nominal, uiScale));
