@@ -155,7 +155,6 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     // level objects come onto it after that. A loaded game's own edits
     // recompute them once they are all made.
     if (newGame) recomputeTerrainNormals();
-    recomputeChunkTriangleNormals(m_aChunks);
     if (!levelStartMayGoOn("its minimap")) return false;
     generateMinimap();
     logLine("adding level sounds");

@@ -20,40 +20,8 @@ void layOutChunks(chunk_array<terrainChunk>& chunks)
             const float z0 = GRID_ORIGIN + CHUNK_SIZE * static_cast<float>(cz);
             chunk.m_bOutsidePlayArea = x0 + CHUNK_SIZE < -PLAY_AREA_HALF || z0 + CHUNK_SIZE < -PLAY_AREA_HALF ||
                                        x0 > PLAY_AREA_HALF || z0 > PLAY_AREA_HALF;
-            chunk.m_aTriangles.resize(CHUNK_TRIANGLES);
         }
     }
-}
-
-void layChunkTriangles(chunk_array<terrainChunk>& chunks, const terrainVertex* grid)
-{
-    const auto at = [&](int x, int z) { return &grid[vertexIndex(x, z)].m_vPosition; };
-    for (terrainChunk& chunk : chunks) {
-        chunk.m_aTriangles.resize(CHUNK_TRIANGLES);
-        const int xi0 = firstVertexOf(chunk.m_iCellX);
-        const int zi0 = firstVertexOf(chunk.m_iCellZ);
-        for (int l = 0; l < CELLS_PER_CHUNK; ++l) {
-            for (int u = 0; u < CELLS_PER_CHUNK; ++u) {
-                const int x = xi0 + l, z = zi0 + u;
-                triangle& first = chunk.m_aTriangles[2 * (l * CELLS_PER_CHUNK + u)];
-                triangle& second = chunk.m_aTriangles[2 * (l * CELLS_PER_CHUNK + u) + 1];
-                first.p0 = at(x + 1, z);
-                first.p1 = at(x, z);
-                first.p2 = at(x + 1, z + 1);
-                second.p0 = at(x + 1, z + 1);
-                second.p1 = at(x, z);
-                second.p2 = at(x, z + 1);
-            }
-        }
-    }
-    recomputeChunkTriangleNormals(chunks);
-}
-
-void recomputeChunkTriangleNormals(chunk_array<terrainChunk>& chunks)
-{
-    for (terrainChunk& chunk : chunks)
-        for (triangle& t : chunk.m_aTriangles)
-            if (t.p0) t.computeNormal();
 }
 
 std::vector<uint32_t> layChunkStrips(chunk_array<terrainChunk>& chunks)

@@ -1,5 +1,5 @@
 #pragma once
-// The terrain's index strips and chunk triangles. A square of cells is drawn
+// The terrain's chunks and index strips. A square of cells is drawn
 // as one triangle strip: rows along x, two vertices a cell along z, joined
 // row to row by repeated vertices.
 
@@ -9,7 +9,6 @@
 #include "core/chunk_array.h"
 #include "world/terrain/terrain_grid.h"
 
-constexpr int CHUNK_TRIANGLES = 2 * terrain::CELLS_PER_CHUNK * terrain::CELLS_PER_CHUNK;
 // Indexes of the strip over a square of `cells` cells per side.
 constexpr int gridStripLength(int cells) { return cells * (2 * cells + 2) + 2 * (cells - 1); }
 constexpr int CHUNK_STRIP_INDEXES = gridStripLength(terrain::CELLS_PER_CHUNK);
@@ -36,13 +35,10 @@ void appendGridStrip(std::vector<Index>& out, int x0, int z0, int rowLength, int
     }
 }
 
-// Gives every chunk its square, its triangle list and whether it lies
-// outside the playable square; the list becomes exactly the 32 x 32 chunks,
+// Gives every chunk its square and whether it lies outside the playable
+// square; the list becomes exactly the 32 x 32 chunks,
 // x-major. Heights are left for the maps to measure.
 void layOutChunks(chunk_array<terrainChunk>& chunks);
-// Points every chunk's triangles at its cells in the grid, with normals.
-void layChunkTriangles(chunk_array<terrainChunk>& chunks, const terrainVertex* grid);
-void recomputeChunkTriangleNormals(chunk_array<terrainChunk>& chunks);
 // The strips of all chunks in list order, each chunk told where its strip
 // starts and how long it is.
 std::vector<uint32_t> layChunkStrips(chunk_array<terrainChunk>& chunks);

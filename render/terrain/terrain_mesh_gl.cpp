@@ -35,7 +35,6 @@ void uiMapView::createMapProgram()
 
     allocateTerrain();
     reloadMaps();
-    recomputeChunkTriangleNormals(m_aChunks);
 
     const std::vector<uint32_t> indexes = layChunkStrips(m_aChunks);
     m_iTerrainIndexCount = static_cast<int>(indexes.size());

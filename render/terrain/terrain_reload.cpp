@@ -60,7 +60,6 @@ void uiMapView::allocateTerrain()
     }
     if (!m_aPlantPoints) m_aPlantPoints = std::make_unique<terrainVertex[]>(MAX_PLANT_POINTS);
     layOutChunks(m_aChunks);
-    layChunkTriangles(m_aChunks, m_pTerrain.get());
 }
 
 void uiMapView::reloadMaps(checkedLevelImages* checked)

@@ -192,7 +192,6 @@ TEST(TerrainChunks, ChunksCoverTheMapAndKnowThePlayArea)
         EXPECT_EQ(chunks[c.cx * CHUNKS_PER_SIDE + c.cz].m_bOutsidePlayArea, c.outside) << c.cx << "," << c.cz;
     EXPECT_EQ(chunks[33].m_iCellX, 1);
     EXPECT_EQ(chunks[33].m_iCellZ, 1);
-    EXPECT_EQ(chunks[5].m_aTriangles.size(), CHUNK_TRIANGLES);
 }
 
 TEST(TerrainChunks, EveryChunkStripHasItsPlaceInTheIndexBuffer)

@@ -125,8 +125,6 @@ struct terrainChunk {
     // The box's corners, widened in height (bounding_volume's order), and its centre.
     vec3 m_aCorners[8] = {};
     vec3 m_vCenter = {};
-    // The chunk's cells as triangles over the world's grid, for height and ray queries.
-    chunk_array<triangle> m_aTriangles{};
     // The chunk's triangle strip in the terrain index buffer.
     int m_iFirstIndex = 0;
     int m_iIndexCount = 0;
