@@ -6,8 +6,8 @@
 
 #include "core/random.h"
 #include "render/terrain/level_maps.h"
-#include "world/terrain/ray_tests.h"
 #include "world/bounding_volume.h"
+#include "world/terrain/ray_tests.h"
 
 namespace {
 
