@@ -1,6 +1,7 @@
 #include "world/nav/path_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -46,6 +47,7 @@ struct slotScratch {
     bool clean = false;
 };
 slotScratch gaScratch[NavNode::SLOTS];
+std::atomic<int64_t> giExpansions{0};
 
 // The first search of a slot makes sure the whole column is unreached (a
 // node is made so, but nothing stops other code writing scratch).
@@ -88,12 +90,17 @@ bool searchFromTarget(NavNode* start, NavNode* target, int slot)
     const auto later = std::greater<openEntry>();
     setCost(target, 0.0f, nullptr, slot);
     open.push_back({navGroundDistance(target, start), 0.0f, target});
+    int64_t expanded = 0;
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), later);
         const openEntry top = open.back();
         open.pop_back();
+        ++expanded;
         NavNode* node = top.node;
-        if (node == start) return true;
+        if (node == start) {
+            giExpansions.fetch_add(expanded, std::memory_order_relaxed);
+            return true;
+        }
         // An entry left behind by a later improvement of the same node.
         if (top.g > node->aCost[slot]) continue;
         for (NavNode* next : node->aNeighbours) {
@@ -106,6 +113,7 @@ bool searchFromTarget(NavNode* start, NavNode* target, int slot)
             }
         }
     }
+    giExpansions.fetch_add(expanded, std::memory_order_relaxed);
     return false;
 }
 
@@ -154,3 +162,5 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float road
     if (path.size() < 2) addDebugLine(start->vPos, target->vPos);
     return path;
 }
+
+int64_t pathSearchExpansions() { return giExpansions.load(std::memory_order_relaxed); }

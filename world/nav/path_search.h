@@ -4,6 +4,8 @@
 // of different slots run side by side under their own graph mutex. A search
 // leaves its column as it found it: every node unreached.
 
+#include <cstdint>
+
 #include "core/chunk_array.h"
 #include "core/vec.h"
 #include "ent/agent.h" // pathPoint
@@ -24,3 +26,7 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float road
                                      float& length, int slot);
 
 float navGroundDistance(const NavNode* a, const NavNode* b);
+
+// Nodes taken off the open list by every search since the program started,
+// for the benches: a search that finds no way takes all the graph it reaches.
+int64_t pathSearchExpansions();
