@@ -26,7 +26,8 @@
 // short enough to run under a profiler. VADREL_KEPT_STEPS set prints the
 // tick's steps by their total time and their worst, and the searched path
 // answers that found no way, by asker and destination (such a search walks
-// all the graph it can reach), and the nodes the searches expanded.
+// all the graph it can reach, unless the pair found none before and the
+// graph has not changed since), and the nodes the searches expanded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +50,7 @@
 #include "tests/support/user_folder.h"
 #include "world/map_view.h"
 #include "world/nav/path_search.h"
+#include "world/nav/unreachable_pairs.h"
 
 namespace {
 
@@ -193,7 +195,8 @@ public:
                         1000.0 * times.second);
         int noWay = 0;
         for (const auto& [what, count] : m_aNoWay) noWay += count;
-        std::printf("[ kept town ] %d path searches, %d found no way, %lld nodes expanded\n", m_iSearched, noWay,
+        std::printf("[ kept town ] %d path searches, %d found no way (%lld known from before), %lld nodes expanded\n",
+                    m_iSearched, noWay, static_cast<long long>(unreachableRecalls() - m_iRecalls),
                     static_cast<long long>(pathSearchExpansions() - m_iExpansions));
         for (const auto& [what, count] : m_aNoWay)
             std::printf("[ kept town ]   %5d %s -> %s\n", count, what.first.c_str(), what.second.c_str());
@@ -208,6 +211,7 @@ private:
     std::map<std::string, std::pair<double, double>> m_steps;
     int m_iSearched = 0;
     const int64_t m_iExpansions = pathSearchExpansions();
+    const int64_t m_iRecalls = unreachableRecalls();
     std::map<std::pair<std::string, std::string>, int> m_aNoWay;
 };
 

@@ -141,26 +141,37 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float road
         return path;
     }
     prepareSlot(slot);
-    const bool reached = searchFromTarget(start, target, slot);
+    if (!searchFromTarget(start, target, slot)) {
+        releaseSlot(slot);
+        return noPathFound(start, target, boxMin, boxMax, length);
+    }
     length = start->aCost[slot];
     boxMin = vec2(10000.0f, 10000.0f);
     boxMax = vec2(-10000.0f, -10000.0f);
-    if (reached) {
-        for (NavNode* node = start; node; node = node->aParent[slot]) {
-            path.push(pointOf(node));
-            boxMin = vec2(std::min(boxMin.x, node->vPos.x), std::min(boxMin.y, node->vPos.z));
-            boxMax = vec2(std::max(boxMax.x, node->vPos.x), std::max(boxMax.y, node->vPos.z));
-        }
+    for (NavNode* node = start; node; node = node->aParent[slot]) {
+        path.push(pointOf(node));
+        boxMin = vec2(std::min(boxMin.x, node->vPos.x), std::min(boxMin.y, node->vPos.z));
+        boxMax = vec2(std::max(boxMax.x, node->vPos.x), std::max(boxMax.y, node->vPos.z));
     }
-    if (wear > 0.0f && reached) {
+    if (wear > 0.0f) {
         for (NavNode* node = start; node && node->aParent[slot]; node = node->aParent[slot]) {
             NavNode* next = node->aParent[slot];
             if (!(node->pBuilding && next->pBuilding)) addRoadWear(*gpWorld, node->vPos, next->vPos, wear);
         }
     }
     releaseSlot(slot);
-    if (path.size() < 2) addDebugLine(start->vPos, target->vPos);
     return path;
+}
+
+chunk_array<pathPoint> noPathFound(const NavNode* start, const NavNode* target, vec2& boxMin, vec2& boxMax,
+                                   float& length)
+{
+    // A search that never reached the start leaves its cost unreached.
+    length = NAV_UNREACHED;
+    boxMin = vec2(10000.0f, 10000.0f);
+    boxMax = vec2(-10000.0f, -10000.0f);
+    addDebugLine(start->vPos, target->vPos);
+    return {};
 }
 
 int64_t pathSearchExpansions() { return giExpansions.load(std::memory_order_relaxed); }
