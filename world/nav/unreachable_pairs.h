@@ -15,9 +15,9 @@
 struct NavNode;
 
 // The graph's version. Whoever changes links, the node list, islands or
-// walls calls markNavGraphChanged once the change is made, still holding the
-// graph where the threads run: a search that read the version before the
-// change ended can then never pass for one of the changed graph.
+// walls calls markNavGraphChanged once the change is made, never before: a
+// search that read the version before the change ended then never passes
+// for one of the changed graph.
 uint64_t navGraphVersion();
 void markNavGraphChanged();
 
