@@ -25,8 +25,9 @@
 // them (2,000 unless set), nobody playing: the grown town's tick on its own,
 // short enough to run under a profiler. VADREL_KEPT_STEPS set prints the
 // tick's steps by their total time and their worst, and the searched path
-// answers that found no way, by asker and destination: such a search
-// walks all the graph it can reach.
+// answers that found no way, by asker and destination (such a search walks
+// all the graph it can reach, unless the pair found none before and the
+// graph has not changed since), and the nodes the searches expanded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,6 +49,8 @@
 #include "tests/support/scenario_town.h"
 #include "tests/support/user_folder.h"
 #include "world/map_view.h"
+#include "world/nav/path_search.h"
+#include "world/nav/unreachable_pairs.h"
 
 namespace {
 
@@ -192,7 +195,9 @@ public:
                         1000.0 * times.second);
         int noWay = 0;
         for (const auto& [what, count] : m_aNoWay) noWay += count;
-        std::printf("[ kept town ] %d path searches, %d found no way\n", m_iSearched, noWay);
+        std::printf("[ kept town ] %d path searches, %d found no way (%lld known from before), %lld nodes expanded\n",
+                    m_iSearched, noWay, static_cast<long long>(unreachableRecalls() - m_iRecalls),
+                    static_cast<long long>(pathSearchExpansions() - m_iExpansions));
         for (const auto& [what, count] : m_aNoWay)
             std::printf("[ kept town ]   %5d %s -> %s\n", count, what.first.c_str(), what.second.c_str());
     }
@@ -205,6 +210,8 @@ private:
     std::chrono::steady_clock::time_point m_last;
     std::map<std::string, std::pair<double, double>> m_steps;
     int m_iSearched = 0;
+    const int64_t m_iExpansions = pathSearchExpansions();
+    const int64_t m_iRecalls = unreachableRecalls();
     std::map<std::pair<std::string, std::string>, int> m_aNoWay;
 };
 

@@ -18,6 +18,7 @@
 #include "world/door_instances.h"
 #include "world/field_instances.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/terrain/terrain_grid.h"
 #include "world/world_state.h"
 
@@ -85,6 +86,7 @@ NavNode* createEntryNode(worldState& w, const vec3& at)
     std::lock_guard<std::mutex> nodes(w.m_mtxNodes);
     w.m_aNodes.push(node);
     node->relink(asSpan(w.m_aNodes), false, false);
+    markNavGraphChanged();
     return node;
 }
 

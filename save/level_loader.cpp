@@ -18,6 +18,7 @@
 #include "world/hover_type.h"
 #include "world/level_file.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/world_state.h"
 
 namespace {
@@ -103,6 +104,7 @@ void joinIslandsThroughSpots(worldState& world)
         });
         if (joins) node->setIslandRecursive(node->iIsland, false, -1);
     }
+    markNavGraphChanged();
 }
 
 } // namespace
@@ -195,6 +197,7 @@ void worldState::loadLevel(const bool& skipObjects)
             }
             spot.m_pNode->iIsland = island;
             m_aNodes.push(spot.m_pNode);
+            markNavGraphChanged();
             nodesByCell.add(spot.m_pNode);
             m_aFishingSpots.push(spot);
         }

@@ -27,6 +27,7 @@
 #include "world/door_instances.h"
 #include "world/front_end_seam.h"
 #include "world/nav/path_cache.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/restored_lists.h"
 #include "world/tree_instance.h"
 #include "world/vehicle_orders.h"
@@ -283,6 +284,7 @@ void installAndResolve(worldState& w, saved::stagedGame& g, archive& ar, chunk_a
     if (!w.savedView() || !w.savedView()->savedWorldMap(mapNow)) ar.m_dealRefs.setList(nullptr);
     ar.resolveOtherRefs();
     resolveNavNodeRefs(asSpan(w.m_aNodes), asSpan(g.m_aNodeRefs), asSpan(w.m_aEnts), {w.m_aDoors.data(), DOOR_SLOTS});
+    markNavGraphChanged();
 
     restoreProjects(g.m_aProjects);
     w.m_aProjects = g.m_aProjects;

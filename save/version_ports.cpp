@@ -16,6 +16,7 @@
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/terrain_nodes.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/occupied_space.h"
 #include "world/tree_instance.h"
 #include "world/world_state.h"
@@ -301,6 +302,7 @@ void applyVersionPorts(worldState& w, int32_t version)
         dropParkingMoves(w);
         if (version >= saved::V_PATH_CACHE_LISTS) w.postRecomputeIslandsRequest();
     }
+    markNavGraphChanged();
 }
 
 void applyPortsBeforeFamilies(worldState& w, int32_t version)

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/terrain/texture_cache.h"
 #include "world/tree_instance.h"
 
@@ -86,6 +87,8 @@ void worldState::freeNavigationGraph()
     m_pLandEntryNode = nullptr;
     m_pRiverEntryNode = nullptr;
     forgetTemporaryStartNode();
+    // Nodes made for the next graph may come at the freed addresses.
+    markNavGraphChanged();
 }
 
 int worldState::languageAtStart() { return gSettings.iLanguage; }

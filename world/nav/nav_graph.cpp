@@ -12,6 +12,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/world_state.h"
 
 namespace {
@@ -87,6 +88,7 @@ NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister)
         navGraphLock graph(*this);
         std::lock_guard<std::mutex> nodes(m_mtxNodes);
         m_aNodes.push(node);
+        markNavGraphChanged();
     }
     return node;
 }
@@ -177,6 +179,7 @@ void addNavWall(const chunk_array<vec3>& footprint, vec3 a, vec3 b, ent::buildin
             }
         }
     }
+    markNavGraphChanged();
     // Posting takes the queue, which comes after the graph and before the
     // walls. The new half is marked a shore wall while the graph is still
     // held, before the navigation thread can take its request.

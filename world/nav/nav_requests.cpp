@@ -7,6 +7,7 @@
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "world/nav/path_cache.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/world_state.h"
 
 navGraphLock::navGraphLock(worldState& world)
@@ -23,6 +24,7 @@ void handleNodeAddRequest(worldState& world, const nodeAddRequest& request)
         world.m_aNodes.push(request.m_pNode);
     }
     if (request.m_bLink) request.m_pNode->relink(asSpan(world.m_aNodes), false, false);
+    markNavGraphChanged();
 }
 
 void handleInterconnectRequest(worldState& world, const interconnectRequest& request)
@@ -31,6 +33,7 @@ void handleInterconnectRequest(worldState& world, const interconnectRequest& req
     navGraphLock lock(world);
     request.m_pNodeA->aNeighbours.push(request.m_pNodeB);
     if (!request.m_bOneWay) request.m_pNodeB->aNeighbours.push(request.m_pNodeA);
+    markNavGraphChanged();
 }
 
 void handleSetIslandRecursiveRequest(worldState& world, NavNode* node)
@@ -40,6 +43,7 @@ void handleSetIslandRecursiveRequest(worldState& world, NavNode* node)
     for (NavNode* neighbour : node->aNeighbours) {
         if (neighbour && neighbour->iIsland != node->iIsland) neighbour->setIslandRecursive(node->iIsland, false, 0);
     }
+    markNavGraphChanged();
 }
 
 namespace {
@@ -71,6 +75,8 @@ bool handleNodeDeleteRequest(worldState& world, NavNode* node)
     const int i = world.m_aNodes.indexOf(node);
     if (i >= 0) world.m_aNodes.erase(i, 1);
     delete node;
+    // A node made later may come at the same address.
+    markNavGraphChanged();
     return true;
 }
 
@@ -124,6 +130,7 @@ void handleWallsDeleteRequest(worldState& world, chunk_array<NavWall*>& walls)
         invalidatePathsInRect(world, vec2(wall->p1.x, wall->p1.z), vec2(wall->p2.x, wall->p2.z), false);
         delete wall;
     }
+    markNavGraphChanged();
 }
 
 void recomputeWaterIslands(worldState& world)
@@ -144,6 +151,7 @@ void recomputeWaterIslands(worldState& world)
         }
         ++next;
     }
+    markNavGraphChanged();
 }
 
 namespace {
@@ -188,6 +196,7 @@ void handleWallAddRequest(worldState& world, const wallAddRequest& request)
             node->aNeighbours.erase(i, 1);
         }
     }
+    markNavGraphChanged();
     invalidatePathsInRect(world, vec2(wall->p1.x, wall->p1.z), vec2(wall->p2.x, wall->p2.z), true);
     if (!request.m_bRestartPaths) return;
     // The main thread rewrites paths while it updates the entities; only
@@ -231,6 +240,8 @@ void handleWindmillUpdateRequest(worldState& world, const windmillUpdateRequest&
             wall->p2 = turn(wall->p2);
         }
     }
+    // The graph is held to the end: the change counts from here on.
+    markNavGraphChanged();
     NavNode* a = request.m_pNodeA;
     if (!a) return;
     a->detachFromNeighbours();

@@ -16,6 +16,7 @@
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
 #include "world/nav/road_wear.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/world_state.h"
 
 namespace {
@@ -106,6 +107,8 @@ void fileWorkerAnswers(worldState& world)
     gaUnfiled.clear();
 }
 
+// The node's links are undone before any worker searches again, so they
+// leave the graph's version as it was.
 void unlinkTemporaryNode(NavNode* node)
 {
     node->detachFromNeighbours();
@@ -187,7 +190,7 @@ void pathWorkerThread(worldState& world, int slot)
         PathRequest* r = s.pRequest;
         // The roads are worn when the answer is handed over, in the order
         // the questions were asked.
-        r->m_aAnswer = findPathAStar(r->m_pStart, r->m_pTarget, 0.0f, r->m_vBoxMin, r->m_vBoxMax, r->m_flLength, slot);
+        r->m_aAnswer = findPathOrRecall(r->m_pStart, r->m_pTarget, r->m_vBoxMin, r->m_vBoxMax, r->m_flLength, slot);
         r->m_bSearched = true;
         s.pRequest = nullptr;
         s.bBusy.exchange(0);

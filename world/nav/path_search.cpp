@@ -1,6 +1,7 @@
 #include "world/nav/path_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -46,6 +47,7 @@ struct slotScratch {
     bool clean = false;
 };
 slotScratch gaScratch[NavNode::SLOTS];
+std::atomic<int64_t> giExpansions{0};
 
 // The first search of a slot makes sure the whole column is unreached (a
 // node is made so, but nothing stops other code writing scratch).
@@ -88,12 +90,17 @@ bool searchFromTarget(NavNode* start, NavNode* target, int slot)
     const auto later = std::greater<openEntry>();
     setCost(target, 0.0f, nullptr, slot);
     open.push_back({navGroundDistance(target, start), 0.0f, target});
+    int64_t expanded = 0;
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), later);
         const openEntry top = open.back();
         open.pop_back();
+        ++expanded;
         NavNode* node = top.node;
-        if (node == start) return true;
+        if (node == start) {
+            giExpansions.fetch_add(expanded, std::memory_order_relaxed);
+            return true;
+        }
         // An entry left behind by a later improvement of the same node.
         if (top.g > node->aCost[slot]) continue;
         for (NavNode* next : node->aNeighbours) {
@@ -106,6 +113,7 @@ bool searchFromTarget(NavNode* start, NavNode* target, int slot)
             }
         }
     }
+    giExpansions.fetch_add(expanded, std::memory_order_relaxed);
     return false;
 }
 
@@ -133,24 +141,37 @@ chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float road
         return path;
     }
     prepareSlot(slot);
-    const bool reached = searchFromTarget(start, target, slot);
+    if (!searchFromTarget(start, target, slot)) {
+        releaseSlot(slot);
+        return noPathFound(start, target, boxMin, boxMax, length);
+    }
     length = start->aCost[slot];
     boxMin = vec2(10000.0f, 10000.0f);
     boxMax = vec2(-10000.0f, -10000.0f);
-    if (reached) {
-        for (NavNode* node = start; node; node = node->aParent[slot]) {
-            path.push(pointOf(node));
-            boxMin = vec2(std::min(boxMin.x, node->vPos.x), std::min(boxMin.y, node->vPos.z));
-            boxMax = vec2(std::max(boxMax.x, node->vPos.x), std::max(boxMax.y, node->vPos.z));
-        }
+    for (NavNode* node = start; node; node = node->aParent[slot]) {
+        path.push(pointOf(node));
+        boxMin = vec2(std::min(boxMin.x, node->vPos.x), std::min(boxMin.y, node->vPos.z));
+        boxMax = vec2(std::max(boxMax.x, node->vPos.x), std::max(boxMax.y, node->vPos.z));
     }
-    if (wear > 0.0f && reached) {
+    if (wear > 0.0f) {
         for (NavNode* node = start; node && node->aParent[slot]; node = node->aParent[slot]) {
             NavNode* next = node->aParent[slot];
             if (!(node->pBuilding && next->pBuilding)) addRoadWear(*gpWorld, node->vPos, next->vPos, wear);
         }
     }
     releaseSlot(slot);
-    if (path.size() < 2) addDebugLine(start->vPos, target->vPos);
     return path;
 }
+
+chunk_array<pathPoint> noPathFound(const NavNode* start, const NavNode* target, vec2& boxMin, vec2& boxMax,
+                                   float& length)
+{
+    // A search that never reached the start leaves its cost unreached.
+    length = NAV_UNREACHED;
+    boxMin = vec2(10000.0f, 10000.0f);
+    boxMax = vec2(-10000.0f, -10000.0f);
+    addDebugLine(start->vPos, target->vPos);
+    return {};
+}
+
+int64_t pathSearchExpansions() { return giExpansions.load(std::memory_order_relaxed); }

@@ -4,6 +4,8 @@
 // of different slots run side by side under their own graph mutex. A search
 // leaves its column as it found it: every node unreached.
 
+#include <cstdint>
+
 #include "core/chunk_array.h"
 #include "core/vec.h"
 #include "ent/agent.h" // pathPoint
@@ -23,4 +25,13 @@ constexpr float NAV_UNREACHED = NavNode::UNREACHED;
 chunk_array<pathPoint> findPathAStar(NavNode* start, NavNode* target, float roadWear, vec2& boxMin, vec2& boxMax,
                                      float& length, int slot);
 
+// What a search that finds no way leaves: an empty path, length
+// NAV_UNREACHED, an empty box and a debug segment from start to target.
+chunk_array<pathPoint> noPathFound(const NavNode* start, const NavNode* target, vec2& boxMin, vec2& boxMax,
+                                   float& length);
+
 float navGroundDistance(const NavNode* a, const NavNode* b);
+
+// Nodes taken off the open list by every search since the program started,
+// for the benches: a search that finds no way takes all the graph it reaches.
+int64_t pathSearchExpansions();

@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "world/nav/unreachable_pairs.h"
 #include "world/world_state.h"
 
 namespace {
@@ -170,6 +171,7 @@ void linkNewNodes(worldState& world, const std::vector<NavNode*>& fresh, float r
             if (k->canLinkTo(s, false)) linkNavNodes(s, k);
         }
     }
+    markNavGraphChanged();
 }
 
 // Visits the grid entries of the cells within two cells of the given one and
@@ -374,5 +376,6 @@ void worldState::createTerrainNodes()
         std::lock_guard<std::mutex> walls(m_mtxWalls);
         for (int i = 0; i < 4; ++i) m_aWalls.push(new NavWall(lifted(corners[i]), lifted(corners[(i + 1) % 4])));
     }
+    markNavGraphChanged();
     logLine("created nodes in %f", realSeconds() - start);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "world/nav/nav_thread.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/path_search.h"
+#include "world/nav/unreachable_pairs.h"
 
 namespace {
 
@@ -221,4 +223,104 @@ TEST(NavThreads, NodesRemovedWhileSearchedAreFreedOnlyAfterTheirSearches)
     ASSERT_TRUE(waitFor([&] { return navQueueDrained(w); }));
     for (NavNode* node : w.m_aNodes) EXPECT_FALSE(node->isDeleted()) << "every removed node was freed in the end";
     for (NavNode* node : nodes) EXPECT_FALSE(node->isReferenced());
+}
+
+namespace {
+
+// What a path answer carried when it was handed over.
+struct handedAnswer {
+    bool searched;
+    float length;
+    vec2 boxMin, boxMax;
+    int points;
+    bool operator==(const handedAnswer&) const = default;
+};
+
+struct unreachableCase {
+    const char* change;
+    bool wallBetween; // the clusters start cut apart by a wall
+    std::function<void(uiMapView&, NavNode* a1, NavNode* b0, NavWall* wall)> post;
+};
+
+} // namespace
+
+// Two clusters with no way between them: the questions across are searched
+// once and then answered from memory, the same answer, until a change to
+// the graph makes a way, which the next questions find.
+TEST(NavThreads, QuestionsWithNoWayAreAnsweredFromMemoryUntilTheGraphChanges)
+{
+    const unreachableCase cases[] = {
+        {"a link across", false,
+         [](uiMapView& w, NavNode* a1, NavNode* b0, NavWall*) {
+             NavRequest r;
+             r.m_pInterconnect = std::make_unique<interconnectRequest>(interconnectRequest{a1, b0, false});
+             post(w, std::move(r));
+         }},
+        {"a node between", false,
+         [](uiMapView& w, NavNode*, NavNode*, NavWall*) {
+             NavRequest r;
+             r.m_pNodeAdd = std::make_unique<nodeAddRequest>(nodeAddRequest{new NavNode(vec3(250, 0, 0)), true, true});
+             post(w, std::move(r));
+         }},
+        {"the wall gone", true,
+         [](uiMapView& w, NavNode*, NavNode*, NavWall* wall) {
+             NavRequest r;
+             r.m_pWallsDelete = std::make_unique<chunk_array<NavWall*>>(chunk_array<NavWall*>{wall});
+             post(w, std::move(r));
+         }},
+    };
+    for (const unreachableCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        headlessMapView h;
+        uiMapView& w = h.world();
+        w.m_fnProcessorCount = [] { return 4; };
+        installNavThreads(w);
+        NavNode* a0 = h.addNode(vec3(0, 0, 0));
+        NavNode* a1 = h.addNode(vec3(100, 0, 0));
+        NavNode* b0 = h.addNode(vec3(400, 0, 0));
+        NavNode* b1 = h.addNode(vec3(500, 0, 0));
+        linkNavNodes(a0, a1);
+        linkNavNodes(b0, b1);
+        NavWall* wall = c.wallBetween ? h.addWall(vec3(250, 0, -50), vec3(250, 0, 50)) : nullptr;
+        std::vector<handedAnswer> handed;
+        w.m_fnPathAnswerHook = [&](const PathRequest& r, const chunk_array<pathPoint>& answer) {
+            handed.push_back({r.m_bSearched, r.m_flLength, r.m_vBoxMin, r.m_vBoxMax, answer.size()});
+        };
+        w.init();
+        const std::pair<NavNode*, NavNode*> pairs[] = {{a0, b1}, {b0, a1}};
+        chunk_array<pathPoint> out[2];
+        const auto ask = [&] {
+            handed.clear();
+            for (int i = 0; i < 2; ++i) postPath(w, pairs[i].first, pairs[i].second, &out[i]);
+            ASSERT_TRUE(waitFor([&] { return navQueueDrained(w); }));
+            ASSERT_EQ(handed.size(), 2u);
+        };
+
+        const int64_t expansions = pathSearchExpansions();
+        ask();
+        const std::vector<handedAnswer> searched = handed;
+        EXPECT_GT(pathSearchExpansions(), expansions);
+        for (const handedAnswer& a : searched) {
+            EXPECT_EQ(a.points, 0);
+            EXPECT_EQ(a.length, NAV_UNREACHED);
+        }
+
+        const int64_t recalls = unreachableRecalls();
+        const int64_t walked = pathSearchExpansions();
+        for (int round = 0; round < 2; ++round) {
+            ask();
+            EXPECT_EQ(handed, searched) << "an answer from memory is the one the search gave";
+        }
+        EXPECT_EQ(unreachableRecalls(), recalls + 4);
+        EXPECT_EQ(pathSearchExpansions(), walked) << "no search walked the graph again";
+
+        c.post(w, a1, b0, wall);
+        ask();
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_GE(out[i].size(), 2) << "pair " << i;
+            EXPECT_EQ(out[i][0].m_vPos, pairs[i].first->vPos);
+            EXPECT_EQ(out[i].last().m_vPos, pairs[i].second->vPos);
+        }
+        w.m_fnPathAnswerHook = nullptr;
+    }
 }
