@@ -34,8 +34,7 @@ void loadList(archive& ar, chunk_array<T*>& list, const char* kind)
 template <class T>
 void saveList(archive& ar, const chunk_array<T*>& list)
 {
-    ar.writeInt(list.size());
-    for (T* e : list) ar.writeEntRef(static_cast<base*>(e));
+    recordFields::saveRefList(ar, list);
 }
 
 // Whether the entity is a live animal of the kept type.

@@ -105,8 +105,7 @@ void building_wagon_shed::save(archive& ar)
 {
     vehicle_depot::save(ar);
     ar.writeInt(m_flShortageDeadline);
-    ar.writeInt(m_aIncomingAnimals.size());
-    for (agent* h : m_aIncomingAnimals) ar.writeEntRef(static_cast<base*>(h));
+    recordFields::saveRefList(ar, m_aIncomingAnimals);
     saveDeliveryChoices(ar);
     ar.writeInt(m_flMinWagonFullness);
 }
