@@ -157,18 +157,9 @@ void building_wagon_shed::createNodes()
     building::createNodes();
 }
 
-void building_wagon_shed::arriveEnt(base* vehicle, NavNode* node)
+void building_wagon_shed::vehicleArrived(base& vehicle, NavNode* node)
 {
-    const vehicleSlotSpan span = slots();
-    if (span.slotAt(node) < 0 || !vehicle || !vehicle->isHorseWagon()) return;
-    span.arrive(vehicle, node, true);
-    static_cast<horse_wagon*>(vehicle)->m_pHomeNode = node;
-}
-
-void building_wagon_shed::removeEnt(base*, NavNode* node)
-{
-    const vehicleSlotSpan span = slots();
-    if (span.slotAt(node) >= 0) span.remove(node);
+    static_cast<horse_wagon&>(vehicle).m_pHomeNode = node;
 }
 
 void building_wagon_shed::forgetFreed(base* e)
