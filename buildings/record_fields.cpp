@@ -5,10 +5,13 @@
 
 #include "buildings/town/town_parts.h"
 #include "core/log.h"
+#include "ent/nav_wall.h"
 
 namespace recordFields {
 
 void writeField(archive& ar, const NavNode* node) { townParts::writeNode(ar, node); }
+
+void writeField(archive& ar, const NavWall* wall) { ar.writeInt(wall ? static_cast<int32_t>(wall->iSaveIndex) : -1); }
 
 void repairDeadline(float& time, const char* kind, const char* what)
 {

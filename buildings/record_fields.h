@@ -6,7 +6,9 @@
 // entity or node as its save number. What is gated by a version, counted, or
 // read into a slot of its own stays outside the tuple, beside it.
 
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <limits>
 #include <tuple>
 
@@ -21,6 +23,7 @@ inline void writeField(archive& ar, float v) { ar.writeInt(v); }
 inline void writeField(archive& ar, bool v) { ar.writeBool(v); }
 inline void writeField(archive& ar, const vec3& v) { ar.writeVec3(v); }
 void writeField(archive& ar, const NavNode* node);
+void writeField(archive& ar, const NavWall* wall);
 template <std::derived_from<ent::base> T>
 void writeField(archive& ar, const T* entity)
 {
@@ -49,6 +52,28 @@ void readField(archive& ar, chunk_array<T*, Step>& entities)
     ar.readEntRefArray(entities);
 }
 
+// A fixed row of fields is saved element by element, with no count.
+template <class T, std::size_t N>
+void writeField(archive& ar, const T (&values)[N])
+{
+    for (const T& v : values) writeField(ar, v);
+}
+template <class T, std::size_t N>
+void writeField(archive& ar, const std::array<T, N>& values)
+{
+    for (const T& v : values) writeField(ar, v);
+}
+template <class T, std::size_t N>
+void readField(archive& ar, T (&values)[N])
+{
+    for (T& v : values) readField(ar, v);
+}
+template <class T, std::size_t N>
+void readField(archive& ar, std::array<T, N>& values)
+{
+    for (T& v : values) readField(ar, v);
+}
+
 // A saved count of things taking bytesEach bytes each. One below zero,
 // above `most` or needing more bytes than are left ends the load with an
 // ERROR line naming the kind and what is counted.
@@ -68,6 +93,14 @@ void loadRefList(archive& ar, chunk_array<T*>& list, const char* kind, const cha
         ref = nullptr;
         readField(ar, ref);
     }
+}
+
+// The writing side of loadRefList: the count, then each reference.
+template <class T>
+void saveRefList(archive& ar, const chunk_array<T*>& list)
+{
+    ar.writeInt(list.size());
+    for (const T* ref : list) writeField(ar, ref);
 }
 
 // Load repairs. A time that is no number becomes none (-1); a countdown

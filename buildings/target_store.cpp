@@ -4,6 +4,25 @@
 
 namespace ent {
 
+target_store::target_store(float capacity, int32_t doorKind, float panelHeight)
+{
+    m_flStorageCapacity = capacity;
+    m_iMaxWorkers = 4;
+    m_bWorkerByHands = true;
+    m_bWorkerByCart = true;
+    m_bHasTransportOptions = true;
+    m_bStraightCartWalk = true;
+    m_bStraightCarryWalk = true;
+    m_iDoorKind = doorKind;
+    m_aflPanelLayout[2] = panelHeight;
+}
+
+void target_store::keepWorkPlaces()
+{
+    m_iMaxWorkers = 4;
+    m_bHasTransportOptions = true;
+}
+
 bool target_store::canAcceptResource(const int& type, const float& amount)
 {
     if (m_eState != ACTIVE || m_bEmptying) return false;

@@ -45,6 +45,21 @@ vec3 yardPoint(const building& b, const yardWalk& walk, const vec3& from)
 
 float freeStock(const building& b, resource::type type) { return b.getResourceAmount(type, false, false); }
 
+bool wantDue(const building& b, bool feed, float& deadline, float grace, float spread)
+{
+    const bool water = freeStock(b, resource::WATER) > 0.0f;
+    const float now = gameTime();
+    if (feed && water) {
+        deadline = -1.0f;
+        return false;
+    }
+    if (deadline == -1.0f) {
+        deadline = now + (grace + spread * unitDraw()) * DAY;
+        return false;
+    }
+    return now >= deadline;
+}
+
 int availableFeeds(const building& b, std::initializer_list<resource::type> feeds,
                    resource::type (&out)[resource::COUNT])
 {

@@ -34,8 +34,7 @@ void loadList(archive& ar, chunk_array<T*>& list, const char* kind)
 template <class T>
 void saveList(archive& ar, const chunk_array<T*>& list)
 {
-    ar.writeInt(list.size());
-    for (T* e : list) ar.writeEntRef(static_cast<base*>(e));
+    recordFields::saveRefList(ar, list);
 }
 
 // Whether the entity is a live animal of the kept type.
@@ -80,6 +79,10 @@ void eatAndDrink(building& b, std::initializer_list<resource::type> feeds, float
 resource chooseFetch(building& b, std::initializer_list<resource::type> feeds, float feedNeeded);
 // The carrying trip for the fetch choice when it is worth a trip.
 std::shared_ptr<ai::task> fetchTask(building& b, citizen* carrier, const resource& wanted);
+// The want clock: off while feed and water are in stock; when either runs
+// out a deadline is drawn `grace` days and up to `spread` days more ahead.
+// True once that deadline has passed, when an animal dies of want.
+bool wantDue(const building& b, bool feed, float& deadline, float grace, float spread);
 // The supply request of a type, null when the building has none.
 const supply_request* requestOf(const building& b, resource::type type);
 

@@ -30,8 +30,7 @@ namespace {
 constexpr std::initializer_list<resource::type> kChickenFeeds = {resource::WHEAT, resource::BARLEY, resource::BUCKWHEAT,
                                                                  resource::SUNFLOWER, resource::LINSEED};
 const animalPen::yardWalk kChickenWalk = {10.0f, 80.0f, -60.0f, 70.0f, 20.0f, 70.0f, -60.0f, 0.0f, 15.0f};
-const vec3 kCoopEntrance(-60.0f, 0.0f, 0.0f);
-const vec3 kCoopCartNode(-20.0f, 0.0f, 40.0f);
+const penLayout kCoopLayout = {kChickenFeeds, kChickenWalk, vec3(-60.0f, 0.0f, 0.0f), vec3(-20.0f, 0.0f, 40.0f), 1.0f};
 constexpr const char* kCoopLoop = "sounds/chicken_loop.wav";
 constexpr float kLayInterval = 1666.6667f;
 // Lost relocations are looked for once in this many frames.
@@ -58,7 +57,7 @@ auto coopFields(building_chick_farm& f)
 
 } // namespace
 
-building_chick_farm::building_chick_farm() : herd_keeper(MAX_WORKERS_HERE) {}
+building_chick_farm::building_chick_farm() : pen_keeper(MAX_WORKERS_HERE, kCoopLayout) {}
 
 void building_chick_farm::init()
 {
@@ -109,22 +108,10 @@ void building_chick_farm::load(archive& ar)
 
 // ---- Links -----------------------------------------------------------------
 
-void building_chick_farm::createNodes()
-{
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(kCoopEntrance), true, false, false, true);
-    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(kCoopCartNode), true, false, false, true);
-    building::createNodes();
-}
-
 chunk_array<chunk_array<vec3>> building_chick_farm::getYardPolygons()
 {
     return yardFromCorners(*this, {vec3(-95.0f, 0.0f, -100.0f), vec3(20.0f, 0.0f, -100.0f), vec3(20.0f, 0.0f, 35.0f),
                                    vec3(-95.0f, 0.0f, 35.0f)});
-}
-
-vec3 building_chick_farm::yardPointFrom(const vec3& from) const
-{
-    return animalPen::yardPoint(*this, kChickenWalk, from);
 }
 
 bool building_chick_farm::canDemolish(wstr& reason)
@@ -147,8 +134,6 @@ void building_chick_farm::forgetFreed(base* freed)
     if (freed && isChicken(freed) && static_cast<chick*>(freed)->m_pRelocation == this)
         forgetExpected(*static_cast<chick*>(freed));
 }
-
-void building_chick_farm::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
 
 int building_chick_farm::getFreeAnimalPlaces()
 {
@@ -238,12 +223,6 @@ chick* building_chick_farm::newChicken(float age)
     return c;
 }
 
-bool building_chick_farm::hasFeed() const
-{
-    resource::type available[resource::COUNT];
-    return animalPen::availableFeeds(*this, kChickenFeeds, available) > 0;
-}
-
 void building_chick_farm::lay(int adults, int hatchlings)
 {
     if (adults < 2 || !hasFeed() || m_aWorkers.isEmpty()) return;
@@ -268,17 +247,7 @@ void building_chick_farm::lay(int adults, int hatchlings)
 void building_chick_farm::checkShortage()
 {
     const bool feed = hasFeed();
-    const bool water = animalPen::freeStock(*this, resource::WATER) > 0.0f;
-    const float now = animalPen::gameTime();
-    if (feed && water) {
-        m_flShortageDeadline = -1.0f;
-        return;
-    }
-    if (m_flShortageDeadline == -1.0f) {
-        m_flShortageDeadline = now + (0.5f + 0.5f * animalPen::unitDraw()) * animalPen::DAY;
-        return;
-    }
-    if (now < m_flShortageDeadline || m_aChickens.isEmpty()) return;
+    if (!animalPen::wantDue(*this, feed, m_flShortageDeadline, 0.5f, 0.5f) || m_aChickens.isEmpty()) return;
     chick* last = m_aChickens[m_aChickens.size() - 1];
     last->m_bTrash = true;
     if (auto* target = dynamic_cast<building_chick_farm*>(last->m_pRelocation)) target->forgetExpected(*last);
@@ -374,15 +343,10 @@ bool building_chick_farm::receiveChickens(base* trader, deal* d)
 
 // ---- Work plan -------------------------------------------------------------
 
-resource building_chick_farm::chooseResourceToFetch() { return animalPen::chooseFetch(*this, kChickenFeeds, 1.0f); }
-
-std::shared_ptr<ai::task> building_chick_farm::getNextTask(citizen* c)
+std::shared_ptr<ai::task> building_chick_farm::planPenWork()
 {
-    if (m_eState != ACTIVE) return building::getNextTask(c);
-    if (std::shared_ptr<ai::task> plan = animalPen::fetchTask(*this, c, chooseResourceToFetch())) return plan;
     if (std::shared_ptr<ai::task> plan = relocate()) return plan;
-    if (std::shared_ptr<ai::task> plan = slaughter()) return plan;
-    return building::getNextTask(c);
+    return slaughter();
 }
 
 // All marked chickens go in one trip; they leave this coop's list now.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildings/farming/herd_keeper.h"
+#include "buildings/farming/pen_keeper.h"
 #include "buildings/production/machine_loop.h"
 
 namespace ent {
@@ -12,7 +12,7 @@ class chick;
 // egg of a clutch hatches while the hatchlings are under their limit. Adults
 // above the livestock limit go for meat. The player moves chickens to another
 // coop by numbers, "Relocate" and a click on that coop.
-class building_chick_farm : public herd_keeper {
+class building_chick_farm : public pen_keeper {
 public:
     static constexpr int32_t LIMIT_MAX = 30;
     static constexpr int32_t MAX_WORKERS_HERE = 3;
@@ -42,10 +42,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
-    void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
-    std::shared_ptr<ai::task> getNextTask(citizen* c) override;
-    resource chooseResourceToFetch() override;
     bool canDemolish(wstr& reason) override;
     bool isSourceOf(const resource::type& type) override
     {
@@ -54,14 +51,12 @@ public:
     bool hasAnimals() override { return !m_aChickens.isEmpty(); }
     void arriveEnt(base* animal, NavNode* node) override;
     void forgetFreed(base* freed) override;
-    vec3 getRandomYardPoint(const vec3& from) override { return yardPointFrom(from); }
     bool receiveChickens(base* trader, deal* d) override;
     int getFreeAnimalPlaces() override;
     void expectAnimals(const int& count) override { m_iChickensOrdered += count; }
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void refreshInfoPanel(uiBuildingProperties* panel) override;
 
-    vec3 yardPointFrom(const vec3& from) const;
     // The player's click on another active coop.
     void assignRelocation(building_chick_farm* target);
     int countAdults() const;
@@ -82,8 +77,7 @@ private:
     void lay(int adults, int hatchlings);
     void checkShortage();
     chick* newChicken(float age);
-    void refreshPanel() override;
-    bool hasFeed() const;
+    std::shared_ptr<ai::task> planPenWork() override;
     std::shared_ptr<ai::task> relocate();
     std::shared_ptr<ai::task> slaughter();
     // A relocated chicken that will not arrive leaves the target's counts.

@@ -6,6 +6,7 @@
 #include "buildings/building_resource.h"
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -102,28 +103,30 @@ void building_grain_farm::init()
 
 // --- saved record ---------------------------------------------------------
 
+namespace {
+
+// The farm's record after its cart slots, in file order.
+auto farmFields(building_grain_farm& f)
+{
+    return std::tie(f.m_bPrioritizeGathering, f.m_bSupplyForOxen, f.m_flShortageDeadline, f.m_aIncomingAnimals);
+}
+
+} // namespace
+
 void building_grain_farm::save(archive& ar)
 {
     building::save(ar);
-    ar.writeEntRefArray(m_aFields);
-    ar.writeEntRefArray(m_aHarvestStacks);
+    recordFields::save(ar, std::tie(m_aFields, m_aHarvestStacks));
     slots().save(ar);
-    ar.writeBool(m_bPrioritizeGathering);
-    ar.writeBool(m_bSupplyForOxen);
-    ar.writeInt(m_flShortageDeadline);
-    ar.writeEntRefArray(m_aIncomingAnimals);
+    recordFields::save(ar, farmFields(*this));
 }
 
 void building_grain_farm::load(archive& ar)
 {
     building::load(ar);
-    ar.readEntRefArray(m_aFields);
-    ar.readEntRefArray(m_aHarvestStacks);
+    recordFields::load(ar, std::tie(m_aFields, m_aHarvestStacks));
     slots().load(ar);
-    ar.readBool(m_bPrioritizeGathering);
-    ar.readBool(m_bSupplyForOxen);
-    ar.readInt(m_flShortageDeadline);
-    ar.readEntRefArray(m_aIncomingAnimals);
+    recordFields::load(ar, farmFields(*this));
 }
 
 void building_grain_farm::postLoad()

@@ -61,24 +61,26 @@ void building_hay_dryer::init()
     }
 }
 
+namespace {
+
+// The dryer's record after the building's, in file order.
+auto dryerFields(building_hay_dryer& d)
+{
+    return std::tie(d.m_apRackNodes, d.m_iNextRack, d.m_flReserved, d.m_flDryingLeft, d.m_afRackProgress);
+}
+
+} // namespace
+
 void building_hay_dryer::save(archive& ar)
 {
     building::save(ar);
-    for (NavNode* rack : m_apRackNodes) ar.writeInt(rack ? static_cast<int32_t>(rack->iSaveIndex) : int32_t(-1));
-    ar.writeInt(m_iNextRack);
-    ar.writeInt(m_flReserved);
-    ar.writeInt(m_flDryingLeft);
-    for (float progress : m_afRackProgress) ar.writeInt(progress);
+    recordFields::save(ar, dryerFields(*this));
 }
 
 void building_hay_dryer::load(archive& ar)
 {
     building::load(ar);
-    for (NavNode*& rack : m_apRackNodes) ar.readNodeRef(&rack);
-    ar.readInt(m_iNextRack);
-    ar.readInt(m_flReserved);
-    ar.readInt(m_flDryingLeft);
-    for (float& progress : m_afRackProgress) ar.readInt(progress);
+    recordFields::load(ar, dryerFields(*this));
     if (m_iNextRack < 0 || m_iNextRack >= RACKS) {
         logLine("WARNING: %s: rack %d does not exist; rack 0 is next", className(), m_iNextRack);
         m_iNextRack = 0;

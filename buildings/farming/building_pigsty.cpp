@@ -34,8 +34,7 @@ constexpr std::initializer_list<resource::type> kPigFeeds = {
     resource::LINSEED, resource::BEETROOT, resource::CARROT, resource::CABBAGE};
 // clang-format on
 const animalPen::yardWalk kPigWalk = {-110.0f, 75.0f, -90.0f, 100.0f, -80.0f, -60.0f, -70.0f, -10.0f, 30.0f};
-const vec3 kPigEntrance(50.0f, 0.0f, -50.0f);
-const vec3 kPigCartNode(-10.0f, 0.0f, 10.0f);
+const penLayout kPigLayout = {kPigFeeds, kPigWalk, vec3(50.0f, 0.0f, -50.0f), vec3(-10.0f, 0.0f, 10.0f), 100.0f};
 constexpr float kPigCallRange = 800.0f;
 constexpr int kLitterMin = 5;
 constexpr int kLitterSpread = 6;
@@ -70,7 +69,7 @@ auto pigstyFields(building_pigsty& p)
 
 } // namespace
 
-building_pigsty::building_pigsty() : herd_keeper(MAX_WORKERS_HERE) {}
+building_pigsty::building_pigsty() : pen_keeper(MAX_WORKERS_HERE, kPigLayout) {}
 
 void building_pigsty::init()
 {
@@ -124,20 +123,11 @@ void building_pigsty::load(archive& ar)
 
 // ---- Links -----------------------------------------------------------------
 
-void building_pigsty::createNodes()
-{
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(kPigEntrance), true, false, false, true);
-    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(kPigCartNode), true, false, false, true);
-    building::createNodes();
-}
-
 chunk_array<chunk_array<vec3>> building_pigsty::getYardPolygons()
 {
     return yardFromCorners(*this, {vec3(-60.0f, 0.0f, -170.0f), vec3(80.0f, 0.0f, -170.0f), vec3(80.0f, 0.0f, 30.0f),
                                    vec3(-30.0f, 0.0f, 30.0f)});
 }
-
-vec3 building_pigsty::yardPointFrom(const vec3& from) const { return animalPen::yardPoint(*this, kPigWalk, from); }
 
 bool building_pigsty::canDemolish(wstr& reason)
 {
@@ -157,8 +147,6 @@ void building_pigsty::forgetFreed(base* freed)
 }
 
 bool building_pigsty::isAdultPig(const agent* animal) { return animal->m_flAge > ADULT_AGE; }
-
-void building_pigsty::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
 
 int building_pigsty::getFreeAnimalPlaces()
 {
@@ -288,12 +276,6 @@ void building_pigsty::dieOfOldAge()
     }
 }
 
-bool building_pigsty::hasFeed() const
-{
-    resource::type available[resource::COUNT];
-    return animalPen::availableFeeds(*this, kPigFeeds, available) > 0;
-}
-
 void building_pigsty::checkShortage()
 {
     if (m_aPigs.isEmpty()) {
@@ -301,17 +283,7 @@ void building_pigsty::checkShortage()
         return;
     }
     const bool feed = hasFeed();
-    const bool water = animalPen::freeStock(*this, resource::WATER) > 0.0f;
-    const float now = animalPen::gameTime();
-    if (feed && water) {
-        m_flShortageDeadline = -1.0f;
-        return;
-    }
-    if (m_flShortageDeadline == -1.0f) {
-        m_flShortageDeadline = now + (1.0f + 3.0f * animalPen::unitDraw()) * animalPen::DAY;
-        return;
-    }
-    if (now < m_flShortageDeadline) return;
+    if (!animalPen::wantDue(*this, feed, m_flShortageDeadline, 1.0f, 3.0f)) return;
     for (int i = m_aPigs.size() - 1; i >= 0; --i) {
         const livestock_animal* beast = pigOf(m_aPigs[i]);
         if (!beast || beast->m_bTakenForSlaughter || beast->m_pDestination) continue;
@@ -419,18 +391,7 @@ agent* building_pigsty::takeAnimalForSlaughter(bool peek)
 
 // ---- Work plan -------------------------------------------------------------
 
-resource building_pigsty::chooseResourceToFetch() { return animalPen::chooseFetch(*this, kPigFeeds, 100.0f); }
-
-std::shared_ptr<ai::task> building_pigsty::getNextTask(citizen* c)
-{
-    if (m_eState != ACTIVE) return building::getNextTask(c);
-    if (std::shared_ptr<ai::task> plan = animalPen::fetchTask(*this, c, chooseResourceToFetch())) return plan;
-    if (std::shared_ptr<ai::task> plan = relocate()) return plan;
-    return building::getNextTask(c);
-}
-
-// Adults go by cart, piglets are carried in the arms.
-std::shared_ptr<ai::task> building_pigsty::relocate()
+std::shared_ptr<ai::task> building_pigsty::planPenWork()
 {
     for (agent* animal : m_aPigs) {
         livestock_animal* beast = pigOf(animal);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildings/farming/herd_keeper.h"
+#include "buildings/farming/pen_keeper.h"
 
 namespace ent {
 
@@ -11,7 +11,7 @@ class pig;
 // here within the limit, grow old and die, and die of want when feed or
 // water runs out. Pigs come from traders, from litters and, dragged from
 // another pen's list, walked or carted over by this pen's workers.
-class building_pigsty : public herd_keeper {
+class building_pigsty : public pen_keeper {
 public:
     static constexpr int32_t LIMIT_MAX = 20;
     static constexpr int32_t MAX_WORKERS_HERE = 4;
@@ -40,16 +40,12 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void update() override;
-    void createNodes() override;
     chunk_array<chunk_array<vec3>> getYardPolygons() override;
-    std::shared_ptr<ai::task> getNextTask(citizen* c) override;
-    resource chooseResourceToFetch() override;
     bool canDemolish(wstr& reason) override;
     bool hasAnimals() override { return !m_aPigs.isEmpty(); }
     void removeEnt(base* animal, NavNode* node) override;
     void arriveAnimal(base* animal) override;
     void forgetFreed(base* freed) override;
-    vec3 getRandomYardPoint(const vec3& from) override { return yardPointFrom(from); }
     bool receivePigs(base* trader, deal* d) override;
     int getFreeAnimalPlaces() override;
     void expectAnimals(const int& count) override { m_iPigsOrdered += count; }
@@ -57,7 +53,6 @@ public:
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void refreshInfoPanel(uiBuildingProperties* panel) override;
 
-    vec3 yardPointFrom(const vec3& from) const;
     // A drag from another pen's list: the pig is marked to come here.
     bool sendHere(agent* animal);
     static bool isAdultPig(const agent* animal);
@@ -76,9 +71,8 @@ private:
     void kill(agent* animal, const wstr& message);
     pig* newPig(float age, bool male);
     void sortPigs();
-    void refreshPanel() override;
-    bool hasFeed() const;
-    std::shared_ptr<ai::task> relocate();
+    // Adults go by cart, piglets are carried in the arms.
+    std::shared_ptr<ai::task> planPenWork() override;
 };
 
 } // namespace ent

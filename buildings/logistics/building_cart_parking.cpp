@@ -24,19 +24,6 @@ void building_cart_parking::createNodes()
     building::createNodes();
 }
 
-void building_cart_parking::update()
-{
-    hireLaborersToRelocate();
-    building::update();
-}
-
-void building_cart_parking::arriveEnt(base* vehicle, NavNode* node)
-{
-    slots().arrive(vehicle, node, sheltersVehicles());
-}
-
-void building_cart_parking::removeEnt(base*, NavNode* node) { slots().remove(node); }
-
 bool building_cart_parking::canDemolish(wstr& reason) { return slots().canDemolish(reason); }
 
 std::shared_ptr<ai::task> building_cart_parking::getTransportTask(citizen* carrier) { return relocationFirst(carrier); }

@@ -14,17 +14,12 @@ public:
     building_cart_parking() : vehicle_depot(MAX_SLOTS) {}
     const char* className() const override { return "building_cart_parking"; }
     void init() override;
-    void update() override;
     void createNodes() override;
-    void arriveEnt(base* vehicle, NavNode* node) override;
-    void removeEnt(base* vehicle, NavNode* node) override;
     bool canDemolish(wstr& reason) override;
     std::shared_ptr<ai::task> getTransportTask(citizen* carrier) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
 
 protected:
-    // Carts that arrive here stand under the roof.
-    virtual bool sheltersVehicles() const { return true; }
     vehicleSlotSpan slotRecords() override { return vehicleSlotSpan{m_aVehicleSlots, MAX_SLOTS, &m_aVehicleNodes}; }
     // A parking saves only the slots it has.
     vehicleSlotSpan savedSlotRecords() override { return slots(); }

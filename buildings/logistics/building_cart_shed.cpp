@@ -60,12 +60,6 @@ void building_cart_shed::postLoad()
         if (s.m_pVehicle && s.m_pVehicle->isCart()) asCart(s.m_pVehicle)->m_bInShed = true;
 }
 
-void building_cart_shed::update()
-{
-    hireLaborersToRelocate();
-    building::update();
-}
-
 void building_cart_shed::createNodes()
 {
     if (m_aVehicleNodes.isEmpty()) {
@@ -75,20 +69,14 @@ void building_cart_shed::createNodes()
     building::createNodes();
 }
 
-void building_cart_shed::arriveEnt(base* vehicle, NavNode* node)
+void building_cart_shed::vehicleArrived(base& vehicle, NavNode*)
 {
-    const vehicleSlotSpan span = slots();
-    if (span.slotAt(node) < 0 || !vehicle) return;
-    span.arrive(vehicle, node, true);
-    if (vehicle->isCart()) asCart(vehicle)->m_bInShed = true;
+    if (vehicle.isCart()) asCart(&vehicle)->m_bInShed = true;
 }
 
-void building_cart_shed::removeEnt(base* vehicle, NavNode* node)
+void building_cart_shed::vehicleLeft(base& vehicle)
 {
-    const vehicleSlotSpan span = slots();
-    if (span.slotAt(node) < 0) return;
-    span.remove(node);
-    if (vehicle && vehicle->isCart()) asCart(vehicle)->m_bInShed = false;
+    if (vehicle.isCart()) asCart(&vehicle)->m_bInShed = false;
 }
 
 bool building_cart_shed::canDemolish(wstr& reason)

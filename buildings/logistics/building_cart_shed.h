@@ -22,10 +22,7 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
-    void update() override;
     void createNodes() override;
-    void arriveEnt(base* vehicle, NavNode* node) override;
-    void removeEnt(base* vehicle, NavNode* node) override;
     bool canDemolish(wstr& reason) override;
     std::shared_ptr<ai::task> getNextTask(citizen* worker) override;
     std::shared_ptr<ai::task> getTransportTask(citizen* carrier) override;
@@ -36,6 +33,9 @@ public:
 
 protected:
     vehicleSlotSpan slotRecords() override { return vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}; }
+    // A cart parked here is the shed's own until it leaves.
+    void vehicleArrived(base& vehicle, NavNode* node) override;
+    void vehicleLeft(base& vehicle) override;
 
 private:
     base_cart* firstIdleCart() const;

@@ -105,8 +105,7 @@ void building_wagon_shed::save(archive& ar)
 {
     vehicle_depot::save(ar);
     ar.writeInt(m_flShortageDeadline);
-    ar.writeInt(m_aIncomingAnimals.size());
-    for (agent* h : m_aIncomingAnimals) ar.writeEntRef(static_cast<base*>(h));
+    recordFields::saveRefList(ar, m_aIncomingAnimals);
     saveDeliveryChoices(ar);
     ar.writeInt(m_flMinWagonFullness);
 }
@@ -158,18 +157,9 @@ void building_wagon_shed::createNodes()
     building::createNodes();
 }
 
-void building_wagon_shed::arriveEnt(base* vehicle, NavNode* node)
+void building_wagon_shed::vehicleArrived(base& vehicle, NavNode* node)
 {
-    const vehicleSlotSpan span = slots();
-    if (span.slotAt(node) < 0 || !vehicle || !vehicle->isHorseWagon()) return;
-    span.arrive(vehicle, node, true);
-    static_cast<horse_wagon*>(vehicle)->m_pHomeNode = node;
-}
-
-void building_wagon_shed::removeEnt(base*, NavNode* node)
-{
-    const vehicleSlotSpan span = slots();
-    if (span.slotAt(node) >= 0) span.remove(node);
+    static_cast<horse_wagon&>(vehicle).m_pHomeNode = node;
 }
 
 void building_wagon_shed::forgetFreed(base* e)

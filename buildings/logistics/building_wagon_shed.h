@@ -37,8 +37,6 @@ public:
     void postLoad() override;
     void update() override;
     void createNodes() override;
-    void arriveEnt(base* vehicle, NavNode* node) override;
-    void removeEnt(base* vehicle, NavNode* node) override;
     void forgetFreed(base* e) override;
     void startDemolish() override;
     bool canDemolish(wstr& reason) override;
@@ -60,6 +58,9 @@ public:
 
 protected:
     vehicleSlotSpan slotRecords() override { return vehicleSlotSpan{m_aVehicleSlots, SLOTS, &m_aVehicleNodes}; }
+    bool takesVehicle(const base& vehicle) const override { return vehicle.isHorseWagon(); }
+    // A wagon parked here comes home to its slot.
+    void vehicleArrived(base& vehicle, NavNode* node) override;
 
 private:
     int slotOf(const horse_wagon* wagon) const;

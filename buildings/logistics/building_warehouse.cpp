@@ -2,6 +2,7 @@
 #include "buildings/building_geometry.h"
 
 #include <cmath>
+#include <limits>
 
 #include "buildings/town/building_granary.h"
 #include "buildings/town/town_parts.h"
@@ -15,18 +16,7 @@
 
 namespace ent {
 
-building_warehouse::building_warehouse()
-{
-    m_flStorageCapacity = 10000.0f;
-    m_iMaxWorkers = 4;
-    m_bWorkerByHands = true;
-    m_bWorkerByCart = true;
-    m_bHasTransportOptions = true;
-    m_bStraightCartWalk = true;
-    m_bStraightCarryWalk = true;
-    m_iDoorKind = 3;
-    m_aflPanelLayout[2] = 290.0f;
-}
+building_warehouse::building_warehouse() : target_store(10000.0f, 3, 290.0f) {}
 
 void building_warehouse::init()
 {
@@ -36,43 +26,25 @@ void building_warehouse::init()
         addTownPart(*this, "prop_barrel.tst", nullptr, vec3(12.0f, 9.6f, 29.0f),
                     static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f);
     }
-    m_iMaxWorkers = 4;
+    keepWorkPlaces();
     m_iVacancySex = 2;
-    m_bHasTransportOptions = true;
 }
 
 void building_warehouse::save(archive& ar)
 {
     building::save(ar);
-    ar.writeInt(m_aTargets.size());
-    // Field by field: flags and spare bytes are always zero in the file.
-    for (const warehouseTarget& row : m_aTargets) {
-        ar.writeInt(row.m_iResource);
-        ar.writeInt(row.m_flTarget);
-        const uint8_t tail[4] = {0, 0, 0, 0};
-        ar.writeBytes(tail, 4);
-    }
+    saveRows(ar, m_aTargets);
     ar.writeBool(m_bTakeFromOtherWarehouses);
 }
 
 void building_warehouse::load(archive& ar)
 {
     building::load(ar);
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0) failLoad("negative warehouse target count", count);
-    ar.checkCount(count, 12);
-    m_aTargets.resize(count);
+    loadRows(ar, m_aTargets, std::numeric_limits<int32_t>::max(), "negative warehouse target count");
     for (warehouseTarget& row : m_aTargets) {
-        row = warehouseTarget{};
-        row.m_iResource = readResourceType(ar);
-        ar.readInt(row.m_flTarget);
-        if (!std::isfinite(row.m_flTarget) || row.m_flTarget < 0.0f) {
-            logLine("WARNING: %s: target of resource %d read as 0", className(), row.m_iResource);
-            row.m_flTarget = 0.0f;
-        }
-        uint8_t tail[4] = {0, 0, 0, 0};
-        ar.readBytes(tail, 4);
+        if (std::isfinite(row.m_flTarget) && row.m_flTarget >= 0.0f) continue;
+        logLine("WARNING: %s: target of resource %d read as 0", className(), row.m_iResource);
+        row.m_flTarget = 0.0f;
     }
     ar.readBool(m_bTakeFromOtherWarehouses);
 }

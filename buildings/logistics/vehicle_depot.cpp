@@ -33,6 +33,28 @@ void vehicle_depot::postLoad()
     slots().checkLoaded(*this);
 }
 
+void vehicle_depot::update()
+{
+    hireLaborersToRelocate();
+    building::update();
+}
+
+void vehicle_depot::arriveEnt(base* vehicle, NavNode* node)
+{
+    const vehicleSlotSpan span = slots();
+    if (span.slotAt(node) < 0 || !vehicle || !takesVehicle(*vehicle)) return;
+    span.arrive(vehicle, node, sheltersVehicles());
+    vehicleArrived(*vehicle, node);
+}
+
+void vehicle_depot::removeEnt(base* vehicle, NavNode* node)
+{
+    const vehicleSlotSpan span = slots();
+    if (span.slotAt(node) < 0) return;
+    span.remove(node);
+    if (vehicle) vehicleLeft(*vehicle);
+}
+
 void vehicle_depot::hireLaborersToRelocate()
 {
     if (m_eState == ACTIVE && m_aWorkers.isEmpty()) m_iWantedLaborers = slots().countRelocating();

@@ -21,6 +21,12 @@ public:
     void save(archive& ar) override;
     void load(archive& ar) override;
     void postLoad() override;
+    // Without drivers, laborers move the vehicles marked for relocation.
+    void update() override;
+    // A vehicle the kind takes parks in the slot of the node it came to and
+    // leaves it again; other nodes and vehicles are passed over.
+    void arriveEnt(base* vehicle, NavNode* node) override;
+    void removeEnt(base* vehicle, NavNode* node) override;
     void forgetFreed(base* freed) override;
     void drawVehicleLinks(const mat4& viewProj) override;
     bool hasFreeVehicleSlot(const int& kind) override;
@@ -36,6 +42,12 @@ protected:
     virtual vehicleSlotSpan savedSlotRecords() { return slotRecords(); }
     // Each slot's own line to its vehicle, or a fan from the first slot.
     virtual bool linksInPairs() const { return false; }
+    // Whether the vehicles parked here stand under a roof.
+    virtual bool sheltersVehicles() const { return true; }
+    virtual bool takesVehicle(const base& /*vehicle*/) const { return true; }
+    // What the kind keeps on the vehicle once it has parked or left.
+    virtual void vehicleArrived(base& /*vehicle*/, NavNode* /*node*/) {}
+    virtual void vehicleLeft(base& /*vehicle*/) {}
     // Without drivers, laborers move the vehicles marked for relocation.
     void hireLaborersToRelocate();
     // The slot nodes at these local points, once.

@@ -34,6 +34,13 @@ receivedKeeper::~receivedKeeper()
 
 int staffedBatches(const ent::building& b, int batches) { return std::min(batches, b.m_aWorkers.size()); }
 
+void storeProduct(ent::building& b, int32_t product, float amount)
+{
+    const auto type = static_cast<ent::resource::type>(product);
+    b.addResource(type, amount);
+    if (gpWorld) gpWorld->addResourceProduced(type, amount);
+}
+
 int32_t readBatchCount(archive& ar, const ent::building& b, int64_t bytesPerBatch)
 {
     return recordFields::readCount(ar, b.className(), "batch", bytesPerBatch, MAX_SAVED_BATCHES);

@@ -61,6 +61,23 @@ int firstQueued(const chunk_array<Batch>& batches)
     return -1;
 }
 
+// A finished batch's product goes into the stock and the town's figures.
+void storeProduct(ent::building& b, int32_t product, float amount);
+
+// Every batch that `finished` accepts leaves the queue for the stock.
+template <class Batch, class Finished>
+void storeFinished(ent::building& b, chunk_array<Batch>& batches, Finished finished)
+{
+    for (int i = 0; i < batches.size();) {
+        if (!finished(batches[i])) {
+            ++i;
+            continue;
+        }
+        storeProduct(b, batches[i].m_eProduct, batches[i].m_flAmount);
+        batches.erase(i, 1);
+    }
+}
+
 // The batch count, refused with an ERROR line naming the kind (the load
 // fails) when the queue cannot hold it or the bytes left cannot.
 int32_t readBatchCount(archive& ar, const ent::building& b, int64_t bytesPerBatch);

@@ -9,6 +9,7 @@
 #include "buildings/logistics/vehicle_works.h"
 #include "buildings/production/building_fishery.h"
 #include "buildings/production/dock_layout.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -126,13 +127,20 @@ void building_boatyard::init()
 
 // --- saved record -------------------------------------------------------------
 
+namespace {
+
+// The slip's record after the building's, up to the version-gated flag.
+auto slipFields(building_boatyard& b)
+{
+    return std::tie(b.m_pLaunchNode, b.m_pMooringNode, b.m_vWallStart, b.m_vWallEnd);
+}
+
+} // namespace
+
 void building_boatyard::save(archive& ar)
 {
     building::save(ar);
-    townParts::writeNode(ar, m_pLaunchNode);
-    townParts::writeNode(ar, m_pMooringNode);
-    ar.writeVec3(m_vWallStart);
-    ar.writeVec3(m_vWallEnd);
+    recordFields::save(ar, slipFields(*this));
     if (ar.m_iVersion >= VERSION_PREVENTIVE_REPAIRS) ar.writeBool(m_bPreventiveRepairs);
     ar.writeOrderRef(m_pCurrentOrder);
 }
@@ -144,10 +152,7 @@ void building_boatyard::load(archive& ar)
     m_pMooringNode = nullptr;
     m_pCurrentOrder = nullptr;
     m_bPreventiveRepairs = false;
-    ar.readNodeRef(&m_pLaunchNode);
-    ar.readNodeRef(&m_pMooringNode);
-    ar.readVec3(m_vWallStart);
-    ar.readVec3(m_vWallEnd);
+    recordFields::load(ar, slipFields(*this));
     if (ar.m_iVersion >= VERSION_PREVENTIVE_REPAIRS) ar.readBool(m_bPreventiveRepairs);
     ar.readOrderRef(&m_pCurrentOrder);
 }

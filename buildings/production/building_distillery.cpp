@@ -108,7 +108,9 @@ std::shared_ptr<ai::task> building_distillery::getNextTask(citizen* c)
     // mash waiting for it is not left with requests for the other one.
     if (asksForOtherFuel()) rebuildSupplyRequests();
     fuelMashedBatches();
-    storeFinishedBatches();
+    batchWorks::storeFinished(*this, m_aBatches, [](const distilleryBatch& b) {
+        return b.m_eState == distilleryBatch::DISTILLING && b.m_flProgress >= 1.0f;
+    });
     if (std::shared_ptr<ai::task> walk = planQueueWalk(ai::action::DISTILLERY_BATCH)) return walk;
     if (std::shared_ptr<ai::task> plan = planStart()) return plan;
     return building::getNextTask(c);
@@ -134,21 +136,6 @@ void building_distillery::fuelMashedBatches()
         if (gpWorld) gpWorld->addResourceSpent(fuel, needed);
         b.m_eState = distilleryBatch::DISTILLING;
         b.m_flProgress = 0.0f;
-    }
-}
-
-void building_distillery::storeFinishedBatches()
-{
-    for (int i = 0; i < m_aBatches.size();) {
-        const distilleryBatch b = m_aBatches[i];
-        if (b.m_eState != distilleryBatch::DISTILLING || b.m_flProgress < 1.0f) {
-            ++i;
-            continue;
-        }
-        const auto product = static_cast<resource::type>(b.m_eProduct);
-        addResource(product, b.m_flAmount);
-        if (gpWorld) gpWorld->addResourceProduced(product, b.m_flAmount);
-        m_aBatches.erase(i, 1);
     }
 }
 

@@ -56,7 +56,6 @@ protected:
 private:
     bool asksForOtherFuel() const;
     void fuelMashedBatches();
-    void storeFinishedBatches();
     std::shared_ptr<ai::task> planStart();
 };
 

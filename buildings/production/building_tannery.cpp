@@ -170,26 +170,11 @@ chunk_array<chunk_array<vec3>> building_tannery::getYardPolygons()
 std::shared_ptr<ai::task> building_tannery::getNextTask(citizen* c)
 {
     if (m_eState != ACTIVE) return building::getNextTask(c);
-    storeFinishedBatches();
+    batchWorks::storeFinished(*this, m_aBatches, [](const tanneryBatch& b) { return b.m_flProgress >= 1.0f; });
     if (m_bTanLeather || m_bTanSheepskin)
         if (std::shared_ptr<ai::task> walk = planQueueWalk(ai::action::TANNERY_BATCH)) return walk;
     if (std::shared_ptr<ai::task> plan = planStart()) return plan;
     return building::getNextTask(c);
-}
-
-void building_tannery::storeFinishedBatches()
-{
-    for (int i = 0; i < m_aBatches.size();) {
-        const tanneryBatch b = m_aBatches[i];
-        if (b.m_flProgress < 1.0f) {
-            ++i;
-            continue;
-        }
-        const auto product = static_cast<resource::type>(b.m_eProduct);
-        addResource(product, b.m_flAmount);
-        if (gpWorld) gpWorld->addResourceProduced(product, b.m_flAmount);
-        m_aBatches.erase(i, 1);
-    }
 }
 
 std::shared_ptr<ai::task> building_tannery::planStart()

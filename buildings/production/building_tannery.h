@@ -70,7 +70,6 @@ protected:
     void runBatches(float step) override;
 
 private:
-    void storeFinishedBatches();
     std::shared_ptr<ai::task> planStart();
     void dropQueuedOf(int32_t product);
 };

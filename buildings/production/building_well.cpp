@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building_geometry.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -62,16 +63,22 @@ void building_well::init()
     setWellDefaults(*this);
 }
 
+namespace {
+
+// The well's record after the building's, in file order; a flag of a later
+// version follows it.
+auto wellFields(building_well& w)
+{
+    return std::tie(w.m_bBucketLowering, w.m_bInUse, w.m_flSweepAngle, w.m_pUser, w.m_bForCitizens, w.m_bForProduction);
+}
+
+} // namespace
+
 void building_well::save(archive& ar)
 {
     building::save(ar);
     if (gbStandInWellSave) return;
-    ar.writeBool(m_bBucketLowering);
-    ar.writeBool(m_bInUse);
-    ar.writeInt(m_flSweepAngle);
-    ar.writeEntRef(static_cast<base*>(m_pUser));
-    ar.writeBool(m_bForCitizens);
-    ar.writeBool(m_bForProduction);
+    recordFields::save(ar, wellFields(*this));
     if (ar.m_iVersion >= VERSION_LOW_QUALITY) ar.writeBool(m_bLowQuality);
 }
 
@@ -80,12 +87,7 @@ void building_well::load(archive& ar)
     building::load(ar);
     m_pUser = nullptr;
     if (gbStandInWellSave) return;
-    ar.readBool(m_bBucketLowering);
-    ar.readBool(m_bInUse);
-    ar.readInt(m_flSweepAngle);
-    ar.readEntRef(&m_pUser);
-    ar.readBool(m_bForCitizens);
-    ar.readBool(m_bForProduction);
+    recordFields::load(ar, wellFields(*this));
     m_bLowQuality = false;
     if (ar.m_iVersion >= VERSION_LOW_QUALITY) ar.readBool(m_bLowQuality);
     if (!(m_flSweepAngle >= 0.0f && m_flSweepAngle <= BUCKET_DOWN_ANGLE)) {

@@ -130,8 +130,7 @@ void building_windmill::save(archive& ar)
 {
     building::save(ar);
     recordFields::save(ar, millFields(*this));
-    ar.writeInt(m_aTurningWalls.size());
-    for (const NavWall* wall : m_aTurningWalls) ar.writeInt(wall ? static_cast<int32_t>(wall->iSaveIndex) : -1);
+    recordFields::saveRefList(ar, m_aTurningWalls);
 }
 
 void building_windmill::load(archive& ar)

@@ -5,6 +5,7 @@
 
 #include "app/localisation.h"
 #include "buildings/building_placement.h"
+#include "buildings/record_fields.h"
 #include "buildings/town/building_tree_harvest.h"
 #include "buildings/town/building_tree_plant.h"
 #include "buildings/town/town_parts.h"
@@ -98,22 +99,24 @@ void building_forestry::init()
     createFence(str("fence_wood15sections.tst"));
 }
 
+namespace {
+
+// The forestry's record after the building's, up to its waiting workers.
+auto forestryFields(building_forestry& f) { return std::tie(f.m_pLogsNode, f.m_pFellingSite, f.m_pLogSite); }
+
+} // namespace
+
 void building_forestry::save(archive& ar)
 {
     building::save(ar);
-    townParts::writeNode(ar, m_pLogsNode);
-    ar.writeEntRef(m_pFellingSite);
-    ar.writeEntRef(m_pLogSite);
-    ar.writeInt(m_aIdleWorkers.size());
-    for (agent* worker : m_aIdleWorkers) ar.writeEntRef(worker);
+    recordFields::save(ar, forestryFields(*this));
+    recordFields::saveRefList(ar, m_aIdleWorkers);
 }
 
 void building_forestry::load(archive& ar)
 {
     building::load(ar);
-    ar.readNodeRef(&m_pLogsNode);
-    ar.readEntRef(&m_pFellingSite);
-    ar.readEntRef(&m_pLogSite);
+    recordFields::load(ar, forestryFields(*this));
     // Each waiting worker is one reference; a forestry never has more
     // waiting than it has places.
     const int32_t count = readCount(ar, 4);

@@ -20,18 +20,7 @@ float barrelHeading() { return static_cast<float>(gameRandom() % 1000) / 1000.0f
 
 } // namespace
 
-building_granary::building_granary()
-{
-    m_flStorageCapacity = 20000.0f;
-    m_iMaxWorkers = 4;
-    m_bWorkerByHands = true;
-    m_bWorkerByCart = true;
-    m_bHasTransportOptions = true;
-    m_bStraightCartWalk = true;
-    m_bStraightCarryWalk = true;
-    m_iDoorKind = 1;
-    m_aflPanelLayout[2] = 362.0f;
-}
+building_granary::building_granary() : target_store(20000.0f, 1, 362.0f) {}
 
 void building_granary::init()
 {
@@ -45,23 +34,14 @@ void building_granary::init()
             barrel->m_flLodDistance = 1500.0f;
         }
     }
-    m_iMaxWorkers = 4;
-    m_bHasTransportOptions = true;
+    keepWorkPlaces();
 }
 
 void building_granary::save(archive& ar)
 {
     building::save(ar);
     ar.writeInt(m_pReservedNode ? static_cast<int32_t>(m_pReservedNode->iSaveIndex) : int32_t(-1));
-    ar.writeInt(m_aTargets.size());
-    // Field by field, so the record's two padding bytes are always zero in
-    // the file: 12 bytes a row.
-    for (const granaryTarget& row : m_aTargets) {
-        ar.writeInt(row.m_iResource);
-        ar.writeInt(row.m_flTarget);
-        const uint8_t tail[4] = {0, static_cast<uint8_t>(row.m_bBuy ? 1 : 0), 0, 0};
-        ar.writeBytes(tail, 4);
-    }
+    saveRows(ar, m_aTargets);
     ar.writeBool(m_bTakeFromOtherGranaries);
 }
 
@@ -69,19 +49,7 @@ void building_granary::load(archive& ar)
 {
     building::load(ar);
     ar.readNodeRef(&m_pReservedNode);
-    int32_t count = 0;
-    ar.readInt(count);
-    if (count < 0 || count > MAX_TARGETS) failLoad("granary list longer than its panel", count);
-    ar.checkCount(count, 12);
-    m_aTargets.resize(count);
-    for (granaryTarget& row : m_aTargets) {
-        row = granaryTarget{};
-        row.m_iResource = readResourceType(ar);
-        ar.readInt(row.m_flTarget);
-        uint8_t tail[4] = {0, 0, 0, 0};
-        ar.readBytes(tail, 4);
-        row.m_bBuy = tail[1] != 0;
-    }
+    loadRows(ar, m_aTargets, MAX_TARGETS, "granary list longer than its panel");
     ar.readBool(m_bTakeFromOtherGranaries);
 }
 
