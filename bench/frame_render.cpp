@@ -277,7 +277,7 @@ public:
         w.m_renderLimits = {std::min(maxTexture, 16384), maxSamples, WIDTH, HEIGHT};
         w.createShadowFBO();
         w.createPrograms();
-        w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(w.m_seams.gpu(), false);
+        w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(w.m_seams.gpu(), layerFiltering::trilinear);
         w.createDefaultTextures();
         w.generateModelSnowMaps();
         w.createFrameBuffers();

@@ -114,18 +114,20 @@ int glGpuSeam::uploadTexture(const gpuPicture& picture)
     return static_cast<int>(id);
 }
 
-unsigned glGpuSeam::layeredTexture(int side, int layers, bool anisotropic,
+unsigned glGpuSeam::layeredTexture(int side, int layers, layerFiltering filtering,
                                    const std::function<std::vector<uint8_t>(int layer)>& layerTexels)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     allocateMipmappedArray(GL_RGBA8, side, layers);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const GLint minFilter =
+        filtering == layerFiltering::nearestLevel ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    if (anisotropic) {
+    if (filtering == layerFiltering::anisotropic) {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, most);

@@ -24,6 +24,6 @@ public:
     bool makesTextures() const override;
     int uploadTexture(const gpuPicture& picture) override;
     // Needs a current context.
-    unsigned layeredTexture(int side, int layers, bool anisotropic,
+    unsigned layeredTexture(int side, int layers, layerFiltering filtering,
                             const std::function<std::vector<uint8_t>(int layer)>& layerTexels) override;
 };

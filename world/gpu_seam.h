@@ -23,6 +23,11 @@ struct gpuPicture {
     int m_iMaxLevel = -1; // the last mipmap level drawn from; -1 for all
 };
 
+// How a layered texture blends its mipmap levels: both nearest levels, the
+// same with the most anisotropic taps the driver has, or the nearest level
+// alone, which a software driver samples at about half the cost of either.
+enum class layerFiltering { trilinear, anisotropic, nearestLevel };
+
 // Where simulation code hands data to the GPU (road links, doors, particles,
 // crop and tree instances) and asks the view to keep its ground in step
 // (levelled sites, pits, claimed ground). The world owns the one in use
@@ -59,10 +64,11 @@ public:
     virtual void hideClaimedGround(const occupiedSpace& record) = 0;
     // The world's own textures (the texture cache, the terrain's layers):
     // whether this seam makes any, a mipmapped picture (its id) and an RGBA
-    // array of square layers filled one by one from layerTexels (its id).
+    // array of square layers filled one by one from layerTexels, filtered as
+    // asked (its id).
     virtual bool makesTextures() const = 0;
     virtual int uploadTexture(const gpuPicture& picture) = 0;
-    virtual unsigned layeredTexture(int side, int layers, bool anisotropic,
+    virtual unsigned layeredTexture(int side, int layers, layerFiltering filtering,
                                     const std::function<std::vector<uint8_t>(int layer)>& layerTexels) = 0;
 };
 
@@ -88,7 +94,10 @@ public:
     void hideClaimedGround(const occupiedSpace&) override {}
     bool makesTextures() const override { return false; }
     int uploadTexture(const gpuPicture&) override { return 0; }
-    unsigned layeredTexture(int, int, bool, const std::function<std::vector<uint8_t>(int)>&) override { return 0; }
+    unsigned layeredTexture(int, int, layerFiltering, const std::function<std::vector<uint8_t>(int)>&) override
+    {
+        return 0;
+    }
 };
 
 // clang-format off
@@ -129,5 +138,8 @@ public:
     // Makes none, as a world without a context does.
     bool makesTextures() const override { return false; }
     int uploadTexture(const gpuPicture&) override { return 0; }
-    unsigned layeredTexture(int, int, bool, const std::function<std::vector<uint8_t>(int)>&) override { return 0; }
+    unsigned layeredTexture(int, int, layerFiltering, const std::function<std::vector<uint8_t>(int)>&) override
+    {
+        return 0;
+    }
 };

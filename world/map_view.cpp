@@ -153,7 +153,8 @@ void terrainTexturesStep(uiMapView& w)
 {
     const float start = getTime();
     logLine("loading terrain textures");
-    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(w.m_seams.gpu(), gSettings.bAnisotropic);
+    w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(
+        w.m_seams.gpu(), terrainLayers::filteringFor(gSettings.bAnisotropic, gSettings.iTextureQuality));
     w.createDefaultTextures();
     logLine("loaded terrain textures in %f", getTime() - start);
 }

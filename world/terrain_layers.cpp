@@ -43,9 +43,15 @@ std::vector<uint8_t> pixels(const wstr& path)
     return layer;
 }
 
-unsigned buildTextureArray(gpuSeam& gpu, bool anisotropic)
+layerFiltering filteringFor(bool anisotropic, int textureQuality)
 {
-    return gpu.layeredTexture(SIDE, COUNT, anisotropic, [](int layer) { return pixels(wstr(kFiles[layer])); });
+    if (anisotropic) return layerFiltering::anisotropic;
+    return textureQuality >= LOWERED_TEXTURE_QUALITY ? layerFiltering::nearestLevel : layerFiltering::trilinear;
+}
+
+unsigned buildTextureArray(gpuSeam& gpu, layerFiltering filtering)
+{
+    return gpu.layeredTexture(SIDE, COUNT, filtering, [](int layer) { return pixels(wstr(kFiles[layer])); });
 }
 
 } // namespace terrainLayers

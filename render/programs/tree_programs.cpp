@@ -224,7 +224,12 @@ void main()
         c.rgb = mix(c.rgb, snow.rgb, s);
     }
 #endif
+#if TREE_SHADOWS
     float shadow = LOD == 1 ? textureProj(ShadowMap_low, v_lowShadowCoord) : textureProj(ShadowMap, v_shadowCoord);
+#else
+    // The lit maps that stand in without shadows find every point lit.
+    float shadow = 1.0;
+#endif
     vec3 n = NORMAL_MAP ? normalize(layer(6).rgb * 2.0 - 1.0) : vec3(0.0, 0.0, 1.0);
     float light = max(0.0, dot(n, normalize(v_lightTS))) * shadow;
     vec3 ambient = mix(vec3(0.4, 0.4, 0.45), vec3(0.30, 0.4, 0.55), u_flSnowAmt);
@@ -371,13 +376,16 @@ std::string treeFragmentSource(unsigned caseBits)
         define("TREE_LOD", (caseBits & treeCase::LOD) != 0) +
         define("TREE_NORMAL_MAP", (caseBits & treeCase::NORMAL_MAP) != 0) +
         define("TREE_BROADLEAF", general || !evergreen) + define("TREE_BLOSSOM", shows(treeCase::BLOSSOM)) +
-        define("TREE_FRUITS", shows(treeCase::FRUITS)) + define("TREE_SNOW", shows(treeCase::SNOW));
+        define("TREE_FRUITS", shows(treeCase::FRUITS)) + define("TREE_SNOW", shows(treeCase::SNOW)) +
+        define("TREE_SHADOWS", shows(treeCase::SHADOWS));
     return std::string(shader::kVersion) + defines + shader::kConstants + kTreeFragmentMain;
 }
 
-unsigned treeCase::bitsFor(bool evergreen, bool lod, bool normalMap, float blossom, float fruits, float snow)
+unsigned treeCase::bitsFor(bool evergreen, bool lod, bool normalMap, float blossom, float fruits, float snow,
+                           bool shadows)
 {
-    unsigned bits = (evergreen ? EVERGREEN : 0u) | (lod ? LOD : 0u) | (normalMap ? NORMAL_MAP : 0u);
+    unsigned bits =
+        (evergreen ? EVERGREEN : 0u) | (lod ? LOD : 0u) | (normalMap ? NORMAL_MAP : 0u) | (shadows ? SHADOWS : 0u);
     // A zero amount leaves the colour as it was: its layer's edge is 0.
     if (!evergreen && blossom != 0.0f) bits |= BLOSSOM;
     if (!evergreen && !lod && fruits != 0.0f) bits |= FRUITS;

@@ -40,10 +40,11 @@ enum bit : unsigned {
     FRUITS = 16u,    // a fruits amount other than 0 (broadleaf kinds, full detail)
     SNOW = 32u,      // a snow amount above 0
     GENERAL = 64u,   // every case, chosen by the uniforms
+    SHADOWS = 128u,  // the shadow maps' taps; without shadows both maps are lit ones
 };
-inline constexpr unsigned COUNT = 128;
+inline constexpr unsigned COUNT = 256;
 // The bits of a run of one kind; the general program stands for none.
-unsigned bitsFor(bool evergreen, bool lod, bool normalMap, float blossom, float fruits, float snow);
+unsigned bitsFor(bool evergreen, bool lod, bool normalMap, float blossom, float fruits, float snow, bool shadows);
 } // namespace treeCase
 
 struct treeDepthLocations {

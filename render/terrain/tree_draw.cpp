@@ -13,6 +13,7 @@
 #include "render/frame_render.h"
 #include "render/pass_chunks.h"
 #include "render/programs/program_builder.h"
+#include "render/render_targets.h"
 #include "render/terrain/tree_textures.h"
 #include "settings/settings.h"
 #include "world/hover_type.h"
@@ -122,7 +123,8 @@ class litTreePrograms {
 public:
     litTreePrograms(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
         : m_world(w), m_viewProj(viewProj), m_shadowBias(shadowBias), m_iPass(pass),
-          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(getTime())
+          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(getTime()),
+          m_bShadows(shadowQualityInRange(gSettings.iShadowQuality) != 0)
     {
     }
 
@@ -131,7 +133,7 @@ public:
         const bool normalMap = lod ? s.m_bLodNormalMap : s.m_bNormalMap;
         const float blossom = blossomOf(m_world, s), fruits = fruitsOf(m_world, s);
         const unsigned bits = gbTreeCasePrograms ? treeCase::bitsFor(s.m_bEvergreen, lod, normalMap, blossom, fruits,
-                                                                     m_world.m_flSnowAmount)
+                                                                     m_world.m_flSnowAmount, m_bShadows)
                                                  : treeCase::GENERAL;
         if (bits != m_iBits) {
             const treeCaseProgram& p = m_world.treeProgramFor(bits);
@@ -177,6 +179,7 @@ private:
     int m_iPass;
     // One clock for every program of the pass, so that all its trees sway alike.
     float m_flGameTime, m_flClock;
+    bool m_bShadows;
     unsigned m_iBits = ~0u;
     const treeLocations* m_pLocations = nullptr;
     float m_flOpacity = -1.0f;

@@ -391,7 +391,7 @@ void paintEveryLayer(GLuint array)
 // The program compiled for a run's case draws what the general program
 // draws: broadleaf and evergreen, full and low detail, with and without the
 // normal layer, through a summer with fruit, a spring in blossom, an autumn
-// and a snowy winter.
+// and a snowy winter, with shadows and without, where the lit maps stand in.
 TEST_F(TreeDrawGL, EachCaseProgramDrawsThePixelsOfTheGeneralProgram)
 {
     const seasonValues before = w();
@@ -417,39 +417,44 @@ TEST_F(TreeDrawGL, EachCaseProgramDrawsThePixelsOfTheGeneralProgram)
         bool evergreen, normalMap, lod;
     } kinds[] = {
         {false, true, false}, {false, false, false}, {true, true, false}, {false, true, true}, {true, false, true}};
-    for (const auto& season : seasons)
-        for (const auto& kind : kinds) {
-            w().m_flLeavesAmount = season.leaves;
-            w().m_flYellowAmount = season.yellow;
-            w().m_flBlossomAmount = w().m_flLateBlossomAmount = season.blossom;
-            w().m_flFruitsAmount = w().m_flLateFruitsAmount = season.fruits;
-            w().m_flSnowAmount = season.snow;
-            apricot.m_bEvergreen = kind.evergreen;
-            apricot.m_bNormalMap = apricot.m_bLodNormalMap = kind.normalMap;
-            // Both models of the low detail's fade, from the same board.
-            apricot.m_iLodModel = kind.lod ? apricot.m_iModel : -1;
-            apricot.m_iLodTextureArray = kind.lod ? apricot.m_iTextureArray : kept.m_iLodTextureArray;
-            for (terrainChunk& c : w().m_aChunks) c.m_flCameraDist = kind.lod ? 1200.0f : 0.0f;
-            std::vector<content::Image> pictures;
-            for (bool cases : {false, true}) {
-                gbTreeCasePrograms = cases;
-                drawTreePass(oneTreeView(at));
-                pictures.push_back(readWindowPicture(kTreeViewSide, kTreeViewSide));
-            }
-            gbTreeCasePrograms = true;
-            const std::string what = std::string(season.name) + (kind.evergreen ? " evergreen" : " broadleaf") +
-                                     (kind.normalMap ? " normal layer" : "") + (kind.lod ? " low detail" : "");
-            ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
-            EXPECT_GT(lookOf(pictures[1]).height, 0) << what;
-            int differing = 0;
-            for (int y = 0; y < kTreeViewSide; ++y)
-                for (int x = 0; x < kTreeViewSide; ++x) {
-                    const content::Colour a = pictures[0].get(x, y), b = pictures[1].get(x, y);
-                    differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    const int defaultShadows = gSettings.iShadowQuality;
+    for (int shadows : {defaultShadows, 0})
+        for (const auto& season : seasons)
+            for (const auto& kind : kinds) {
+                gSettings.iShadowQuality = shadows;
+                w().m_flLeavesAmount = season.leaves;
+                w().m_flYellowAmount = season.yellow;
+                w().m_flBlossomAmount = w().m_flLateBlossomAmount = season.blossom;
+                w().m_flFruitsAmount = w().m_flLateFruitsAmount = season.fruits;
+                w().m_flSnowAmount = season.snow;
+                apricot.m_bEvergreen = kind.evergreen;
+                apricot.m_bNormalMap = apricot.m_bLodNormalMap = kind.normalMap;
+                // Both models of the low detail's fade, from the same board.
+                apricot.m_iLodModel = kind.lod ? apricot.m_iModel : -1;
+                apricot.m_iLodTextureArray = kind.lod ? apricot.m_iTextureArray : kept.m_iLodTextureArray;
+                for (terrainChunk& c : w().m_aChunks) c.m_flCameraDist = kind.lod ? 1200.0f : 0.0f;
+                std::vector<content::Image> pictures;
+                for (bool cases : {false, true}) {
+                    gbTreeCasePrograms = cases;
+                    drawTreePass(oneTreeView(at));
+                    pictures.push_back(readWindowPicture(kTreeViewSide, kTreeViewSide));
                 }
-            EXPECT_EQ(differing, 0) << what;
-        }
+                gbTreeCasePrograms = true;
+                const std::string what = std::string(season.name) + (kind.evergreen ? " evergreen" : " broadleaf") +
+                                         (kind.normalMap ? " normal layer" : "") + (kind.lod ? " low detail" : "") +
+                                         (shadows == 0 ? " without shadows" : "");
+                ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+                EXPECT_GT(lookOf(pictures[1]).height, 0) << what;
+                int differing = 0;
+                for (int y = 0; y < kTreeViewSide; ++y)
+                    for (int x = 0; x < kTreeViewSide; ++x) {
+                        const content::Colour a = pictures[0].get(x, y), b = pictures[1].get(x, y);
+                        differing += a.r != b.r || a.g != b.g || a.b != b.b;
+                    }
+                EXPECT_EQ(differing, 0) << what;
+            }
 
+    gSettings.iShadowQuality = defaultShadows;
     apricot = kept;
     for (int i = 0; i < w().m_aChunks.size(); ++i) w().m_aChunks[i].m_flCameraDist = distances[static_cast<size_t>(i)];
     static_cast<seasonValues&>(w()) = before;

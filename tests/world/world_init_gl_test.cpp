@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/gl_functions.h"
+#include "render/gl_gpu_seam.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tests/support/test_paths.h"
@@ -57,6 +58,39 @@ TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext)
     GLfloat pointSize = 0.0f;
     glGetFloatv(GL_POINT_SIZE, &pointSize);
     EXPECT_FLOAT_EQ(pointSize, 5.0f);
+}
+
+// The array's filtering follows what it is asked: anisotropy at the driver's
+// most only where asked, and the nearest level alone for the cheap case.
+TEST_F(worldInitGL, LayeredTexturesAreFilteredAsAsked)
+{
+    GLfloat most = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    const struct {
+        layerFiltering filtering;
+        GLint minFilter;
+        GLfloat anisotropy;
+    } cases[] = {{layerFiltering::trilinear, GL_LINEAR_MIPMAP_LINEAR, 1.0f},
+                 {layerFiltering::anisotropic, GL_LINEAR_MIPMAP_LINEAR, most},
+                 {layerFiltering::nearestLevel, GL_LINEAR_MIPMAP_NEAREST, 1.0f}};
+    glGpuSeam gpu;
+    for (const auto& c : cases) {
+        const GLuint array =
+            gpu.layeredTexture(4, 2, c.filtering, [](int) { return std::vector<uint8_t>(4 * 4 * 4, 200); });
+        ASSERT_NE(array, 0u);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, array);
+        GLint minFilter = 0, magFilter = 0;
+        GLfloat anisotropy = 0.0f;
+        glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, &magFilter);
+        glGetTexParameterfv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        glDeleteTextures(1, &array);
+        EXPECT_EQ(minFilter, c.minFilter) << static_cast<int>(c.filtering);
+        EXPECT_EQ(magFilter, GL_LINEAR) << static_cast<int>(c.filtering);
+        EXPECT_FLOAT_EQ(anisotropy, c.anisotropy) << static_cast<int>(c.filtering);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The world made under a context has every resource's icon on the GPU; names
