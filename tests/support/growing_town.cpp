@@ -1,6 +1,7 @@
 #include "tests/support/growing_town.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -311,6 +312,35 @@ void growingTown::chooseOrchardTrees()
     }
 }
 
+float growingTown::helpNeeded(const ent::family& f)
+{
+    const double now = world().getGameTime();
+    const auto unmetFor = [now](float since, double timeout) { return now - since > NEED_UNMET_FOR * timeout; };
+    if (f.m_flMoney < POOR_MONEY && (unmetFor(f.m_flLastFood, ent::family::NEED_TIMEOUT) ||
+                                     unmetFor(f.m_flLastFirewood, ent::family::NEED_TIMEOUT)))
+        return HELP_FOR_THE_POOR;
+    // Between the two sums the family neither buys clothing nor is let off
+    // wanting it.
+    if (f.m_flMoney < ent::family::CLOTHES_MONEY || f.m_flMoney > CLOTHING_BUYERS_MONEY || f.getFoodFactor() < 1.0f)
+        return 0.0f;
+    const double timeout = ent::family::CLOTHES_TIMEOUT;
+    if (!unmetFor(f.m_flLastClothes, timeout) && !unmetFor(f.m_flLastWarmClothes, timeout) &&
+        !unmetFor(f.m_flLastShoes, timeout))
+        return 0.0f;
+    return CLOTHING_BUYERS_MONEY + ABOVE_THE_BUYERS - f.m_flMoney;
+}
+
+void growingTown::helpFamiliesInNeed()
+{
+    for (ent::family* f : world().m_aFamilies) {
+        if (f->m_bMovingOut || f->m_bInTent || !f->m_pDwelling || !f->m_pDwelling->isHata()) continue;
+        const float needed = helpNeeded(*f);
+        if (needed <= 0.0f) continue;
+        const int clicks = static_cast<int>(std::ceil(needed / HELP_PER_CLICK));
+        m_iHelpClicks += townRun::giveFinancialHelpAsThePanelDoes(*f->m_pDwelling, clicks);
+    }
+}
+
 bool growingTown::dealPendingFor(resource::type kind)
 {
     worldMapPlayer player(m_run.town());
@@ -454,6 +484,7 @@ void growingTown::frame()
     keepBuildersAtWork();
     keepAPostOpen();
     chooseOrchardTrees();
+    helpFamiliesInNeed();
     if (m_iFrames % TRADER_LOOKS_EVERY == 0) trade();
 }
 
@@ -516,6 +547,26 @@ std::string growingTown::summary()
         drinkingWater += b->getResourceAmount(resource::DRINKING_WATER, true, false);
     out << "; wells " << wells << " (" << wells - drinkingWells() << " on low ground), drinking water "
         << drinkingWater;
+    out << "; financial help " << m_iHelpClicks << " clicks";
+    // Families a tenth of the way to leaving for want of clothing: their
+    // money and how far the nearest stall selling each kind stands.
+    for (ent::family* f : world().m_aFamilies) {
+        if (f->m_bMovingOut || !f->m_pDwelling) continue;
+        const double now = world().getGameTime();
+        const float since = std::min({f->m_flLastClothes, f->m_flLastWarmClothes, f->m_flLastShoes});
+        if (now - since < 0.1 * ent::family::CLOTHES_TIMEOUT) continue;
+        out << "; unclothed family (money " << f->m_flMoney << ", clothes "
+            << static_cast<int>(now - f->m_flLastClothes) << ", warm " << static_cast<int>(now - f->m_flLastWarmClothes)
+            << ", shoes " << static_cast<int>(now - f->m_flLastShoes) << " ago)";
+        for (const resource::type kind : kClothing) {
+            float nearest = 1e9f;
+            for (ent::base* e : world().m_aBuildings)
+                if (auto* shop = dynamic_cast<ent::building_shop*>(ent::asBuilding(e));
+                    shop && shop->m_eState == ent::building::ACTIVE && shop->sellsResource(kind))
+                    nearest = std::min(nearest, (shop->m_vPos - f->m_pDwelling->m_vPos).length());
+            out << " " << static_cast<int>(kind) << " sold at " << nearest;
+        }
+    }
     int tents = 0;
     for (ent::family* f : world().m_aFamilies) tents += f->m_bInTent;
     out << "; " << tents << " families in tents";

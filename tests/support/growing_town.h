@@ -27,7 +27,12 @@
 //   too little, on the world map once the trading post stands: a messenger
 //   to the land town that sells them, and the town's whole offer of the
 //   kind once its contact is open; a stall is given the good in its panel
-//   when none sells it.
+//   when none sells it;
+// - helps a family through its house panel's "Financial help" when it
+//   would otherwise leave: one whose clothes or shoes are worn out while it
+//   holds too little to buy more (a family buys clothing only above
+//   CLOTHING_BUYERS_MONEY, yet leaves without it from CLOTHES_MONEY up),
+//   and one with nothing left for food or firewood.
 
 #include <cstdint>
 #include <functional>
@@ -107,6 +112,9 @@ private:
     bool onHighGround(const ent::building& b);
     void keepAPostOpen();
     void chooseOrchardTrees();
+    void helpFamiliesInNeed();
+    // How much a family needs given to it now, in money: 0 when it is fine.
+    float helpNeeded(const ent::family& f);
     // The first errand on the world map that the town needs: a messenger
     // to a land town that sells food or clothing the town is short of, or
     // a deal for its whole offer once its contact is open.
@@ -151,6 +159,17 @@ private:
     // The builders a waiting forestry post leaves at the sites.
     static constexpr int BUILDERS_FOR_THE_WOOD = 2;
     static constexpr int WOODCUTTERS_PAIR = 2;
+    // A family buys clothing only with more money than this (the game's
+    // rule); the help lifts it a little above.
+    static constexpr float CLOTHING_BUYERS_MONEY = 100.0f;
+    static constexpr float ABOVE_THE_BUYERS = 10.0f;
+    // A family without money for this long without food or firewood, or
+    // without clothing for this long, gets help: well before it gives up.
+    static constexpr double NEED_UNMET_FOR = 0.25;
+    // What a family without money gets: food and firewood for a while.
+    static constexpr float POOR_MONEY = 1.0f;
+    static constexpr float HELP_FOR_THE_POOR = 20.0f;
+    static constexpr float HELP_PER_CLICK = 5.0f;
     // The player looks over the town this often, in frames; the world map
     // less often.
     static constexpr int PLAYER_LOOKS_EVERY = 40;
@@ -174,4 +193,5 @@ private:
     std::vector<ent::building*> m_aOrchardsWithTrees;
     std::map<ent::resource::type, int> m_aDealsMade;
     int m_iMessengers = 0;
+    int m_iHelpClicks = 0;
 };

@@ -318,6 +318,19 @@ bool townRun::setCarryingModesAsThePanelDoes(ent::building& b, const std::vector
     return setOptionBoxesAsThePanelDoes(b, "Resource supply", captions, ticked) == static_cast<int>(captions.size());
 }
 
+int townRun::giveFinancialHelpAsThePanelDoes(ent::building& house, int clicks)
+{
+    hudRig ui;
+    auto* panel = new uiBuildingProperties(vec2(1500, 0), vec2(420, 1080));
+    ui.ui.m_pRoot->addChild(panel);
+    panel->setBuilding(&house, true);
+    int clicked = 0;
+    if (auto* help = dynamic_cast<uiButton*>(panel->childWithTooltip(hud::tr("Give 5 hryvnyas from city treasury"))))
+        for (; clicked < clicks; ++clicked) clickBox(ui.ui, *help);
+    panel->setBuilding(nullptr, true);
+    return clicked;
+}
+
 bool townRun::hireWomenOnlyAsThePanelDoes(ent::building& b)
 {
     return setOptionBoxesAsThePanelDoes(b, "Hire options", {"Hire men"}, false) == 1 && !b.m_bHireMen && b.m_bHireWomen;

@@ -134,6 +134,10 @@ public:
     // A boatyard's wage: twice the basic one, as a manager earns one and a
     // half, so that a freed man takes its post before theirs.
     static constexpr int BOATYARD_WAGE_STEPS = 10;
+    // Clicks the "Financial help" button of a house's family panel this
+    // many times (each gives the family 5 from the treasury); how many
+    // clicks the panel took.
+    static int giveFinancialHelpAsThePanelDoes(ent::building& house, int clicks);
     // Clears "Hire men" of the workers in the building's hire options, opened
     // through its panel, so that its posts go to women; whether it took.
     static bool hireWomenOnlyAsThePanelDoes(ent::building& b);
