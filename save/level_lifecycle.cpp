@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "buildings/building.h"
 #include "buildings/town/building_hata.h"
@@ -14,6 +16,7 @@
 #include "ent/bird.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "render/terrain/tree_instances.h"
 #include "save/level_settings.h"
 #include "world/door_instances.h"
 #include "world/field_instances.h"
@@ -214,6 +217,11 @@ void worldState::addLevelTrees()
     if (!m_pLevelTreePoints) return;
     const int rule = m_pLevel->m_iOption;
     m_aTrees.reserve(m_aTrees.size() + points);
+    // The navigation threads run already: the islands are read under the
+    // graph's lock, all in one go.
+    const std::span<const vec3> treePoints(m_pLevelTreePoints.get(), static_cast<size_t>(points));
+    const bool planted = rule == 0 || rule == 1;
+    const std::vector<int> islands = planted ? landIslandsOfTreePoints(*this, treePoints) : std::vector<int>();
     for (int i = 0; i < points; ++i) {
         const vec3 at = m_pLevelTreePoints[i];
         const int r = gameRandom();
@@ -246,7 +254,7 @@ void worldState::addLevelTrees()
             continue;
         }
         const float age = kLevelTreeAge + unit(gameRandom());
-        addTreeInstance(at, kind, age, scale, false, false, false, nullptr, -1);
+        addTreeInstance(at, kind, age, scale, false, false, true, nullptr, islands[static_cast<size_t>(i)]);
     }
     m_pLevelTreePoints.reset();
 }

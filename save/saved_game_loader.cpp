@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "save/version_ports.h"
 #include "world/door_instances.h"
 #include "world/front_end_seam.h"
+#include "world/nav/nav_graph.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/unreachable_pairs.h"
 #include "world/restored_lists.h"
@@ -267,10 +269,18 @@ void installAndResolve(worldState& w, saved::stagedGame& g, archive& ar, chunk_a
     g.m_aEnts = chunk_array<ent::base*>();
     w.m_aFamilies.append(g.m_aFamilies);
     g.m_aFamilies.clear();
-    w.m_aWalls.append(g.m_aWalls);
-    g.m_aWalls.clear();
-    w.m_aNodes.append(g.m_aNodes);
-    g.m_aNodes.clear();
+    // The navigation threads run while a game loads: the lists grow under
+    // the locks they read them under.
+    {
+        const std::lock_guard<std::mutex> walls(w.m_mtxWalls);
+        w.m_aWalls.append(g.m_aWalls);
+        g.m_aWalls.clear();
+    }
+    {
+        const islandReadLock graph(w);
+        w.m_aNodes.append(g.m_aNodes);
+        g.m_aNodes.clear();
+    }
 
     ar.setEntList(&w.m_aEnts);
     ar.resolveEntityRefs();

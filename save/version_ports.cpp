@@ -13,6 +13,7 @@
 #include "save/level_settings.h"
 #include "save/saved_game_items.h"
 #include "world/move_requests.h"
+#include "world/nav/nav_graph.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav/terrain_nodes.h"
@@ -111,6 +112,7 @@ void addRiverEntry(worldState& w)
     NavNode* node = w.createNavNode(w.m_pLevel->m_vRiverEntry, false);
     if (!node) return;
     node->bWater = true;
+    const islandReadLock graph(w);
     w.m_aNodes.push(node);
     node->relink(asSpan(w.m_aNodes), true, false);
     w.m_pRiverEntryNode = node;
@@ -137,6 +139,9 @@ void breakTavernerCycles(worldState& w)
 void replaceTerrainNodes(worldState& w)
 {
     logLine("Porting to new terrain nodes system (460+)");
+    // The navigation threads run while a game loads; the graph is theirs to
+    // read until the new nodes are in and the old ones gone.
+    const islandReadLock graph(w);
     std::unordered_set<NavNode*> old;
     for (NavNode* n : w.m_aNodes)
         if (n->bTerrain && !n->bWater) old.insert(n);
@@ -169,7 +174,7 @@ void replaceTerrainNodes(worldState& w)
     linkNewNodes(w, fresh, far);
     for (NavNode* node : fresh) {
         if (node->iIsland != -1) continue;
-        const int island = w.getLandIslandAt(node->vPos);
+        const int island = w.getLandIslandAt(node->vPos, false);
         if (island < 0) continue;
         node->iIsland = island;
         for (NavNode* neighbour : node->aNeighbours)
@@ -201,13 +206,16 @@ void settleTownIslandAndTrees(worldState& w)
         w.m_iMainIsland = b->m_pEntrance->iIsland;
         break;
     }
+    const islandReadLock graph(w);
+    const landIslandIndex islands(w);
     for (TreeInstance* t : w.m_aTrees)
-        if (w.getTerrainChunkIndex(t->m_vPos) >= 0) t->m_iIsland = w.getLandIslandAt(t->m_vPos);
+        if (w.getTerrainChunkIndex(t->m_vPos) >= 0) t->m_iIsland = islands.at(t->m_vPos);
 }
 
 // Deleted nodes that nothing will walk to again; their cached paths go first.
 void dropDeletedNodes(worldState& w)
 {
+    const islandReadLock graph(w);
     std::unordered_set<NavNode*> gone;
     for (NavNode* n : w.m_aNodes)
         if (n->isDeleted() && !nodeInUse(w, n)) gone.insert(n);
@@ -269,6 +277,7 @@ void removeNodes(worldState& w, const std::unordered_set<NavNode*>& gone)
 
 int dropInvalidNodes(worldState& w)
 {
+    const islandReadLock graph(w);
     std::unordered_set<NavNode*> gone;
     for (NavNode* n : w.m_aNodes)
         if (!isNumber(n->vPos)) gone.insert(n);

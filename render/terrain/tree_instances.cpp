@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "render/terrain/tree_instances.h"
 #include "world/map_view.h"
+#include "world/nav/nav_graph.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -22,6 +23,12 @@ bool finite(const vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && 
 bool insidePlayArea(const vec3& p)
 {
     return std::fabs(p.x) < terrain::PLAY_AREA_HALF && std::fabs(p.z) < terrain::PLAY_AREA_HALF;
+}
+
+// Where a tree made at the position stands.
+vec3 surfaceAt(const worldState& w, const vec3& position)
+{
+    return vec3(position.x, w.getTerrainHeight(vec3(position.x, 0.0f, position.z), true), position.z);
 }
 
 bool counts(const TreeInstance& t, const vec3& point, float radiusSquared)
@@ -65,7 +72,7 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
         return nullptr;
     }
     auto* tree = new TreeInstance();
-    tree->m_vPos = vec3(position.x, getTerrainHeight(vec3(position.x, 0.0f, position.z), true), position.z);
+    tree->m_vPos = surfaceAt(*this, position);
     tree->m_flPitch = 0.0f;
     tree->m_bFruitsHarvested = trees::fruitsHarvestedWhenNew(kind);
     tree->m_flScale = scale == -1.0f ? 1.0f + 0.4f * unitDraw() - 0.2f : scale;
@@ -77,7 +84,7 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
     else if (seedling)
         tree->m_iIsland = m_iMainIsland;
     else if (!skipIslandLookup && insidePlayArea(tree->m_vPos))
-        tree->m_iIsland = getLandIslandAt(tree->m_vPos);
+        tree->m_iIsland = getLandIslandAt(tree->m_vPos, true);
     tree->m_flHeight = m_aTreeSpecies[kind].m_flHeight;
     tree->m_iState = treeStateFor(kind, orchard, seedling);
     // A seedling stays invisible until the forestry plants it.
@@ -96,6 +103,19 @@ ent::building* worldState::addTreeInstance(const vec3& position, const int& kind
     }
     ++m_iTreeCount;
     return seedling ? addSeedlingMarker(m_aTrees.size() - 1, owner) : nullptr;
+}
+
+std::vector<int> landIslandsOfTreePoints(worldState& world, std::span<const vec3> points)
+{
+    std::vector<int> islands(points.size(), -1);
+    const islandReadLock held(world);
+    const landIslandIndex index(world);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!finite(points[i])) continue;
+        const vec3 surface = surfaceAt(world, points[i]);
+        if (insidePlayArea(surface)) islands[i] = index.at(surface);
+    }
+    return islands;
 }
 
 // The marker a forester walks to; an owner's seedling joins the owner's

@@ -1,5 +1,6 @@
 #include "world/nav/nav_graph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -25,6 +26,9 @@ bool reachable(NavNode* node, const vec3& point, bool liveWalls = false)
     NavNode probe(point);
     return node->isReachableFrom(&probe, liveWalls);
 }
+
+// Land nodes that can tell a point's island.
+bool answersLand(const NavNode* node) { return !node->bWater && !node->bDeleted && node->iIsland != -1; }
 
 bool inAny(int chunk, const int* chunks, int count)
 {
@@ -108,16 +112,57 @@ int worldState::getLandIslandAt(const vec3& point, const bool& bLock)
     const int chunk = getTerrainChunkIndex(point);
     const islandReadLock lock(*this, bLock);
     for (NavNode* node : m_aNodes) {
-        if (!node->bWater && !node->bDeleted && node->iChunk == chunk && node->iIsland != -1 && reachable(node, point))
-            return node->iIsland;
+        if (answersLand(node) && node->iChunk == chunk && reachable(node, point)) return node->iIsland;
     }
     int around[9];
     int count = 0;
     getNeighbourChunks(point, around, &count);
     for (NavNode* node : m_aNodes) {
-        if (node->bWater || node->bDeleted || node->iIsland == -1 || node->iChunk == chunk) continue;
+        if (!answersLand(node) || node->iChunk == chunk) continue;
         if (inAny(node->iChunk, around, count) && reachable(node, point)) return node->iIsland;
     }
+    return -1;
+}
+
+landIslandIndex::landIslandIndex(worldState& world)
+    : m_world(world), m_aByChunk(static_cast<size_t>(world.m_aChunks.size()) + 1)
+{
+    for (int i = 0; i < world.m_aNodes.size(); ++i) {
+        NavNode* node = world.m_aNodes[i];
+        // A chunk no point can lie in is never asked for.
+        if (answersLand(node) && node->iChunk >= -1 && node->iChunk < world.m_aChunks.size())
+            m_aByChunk[static_cast<size_t>(node->iChunk + 1)].push_back({i, node});
+    }
+}
+
+const std::vector<landIslandIndex::filedNode>& landIslandIndex::filedIn(int chunk) const
+{
+    static const std::vector<filedNode> none;
+    const int slot = chunk + 1;
+    return slot >= 0 && slot < static_cast<int>(m_aByChunk.size()) ? m_aByChunk[static_cast<size_t>(slot)] : none;
+}
+
+int landIslandIndex::at(const vec3& point) const
+{
+    if (!insidePlayableSquare(point)) return -1;
+    const int chunk = m_world.getTerrainChunkIndex(point);
+    for (const filedNode& f : filedIn(chunk))
+        if (reachable(f.node, point)) return f.node->iIsland;
+    int around[9];
+    int count = 0;
+    m_world.getNeighbourChunks(point, around, &count);
+    // The chunks around, merged back into list order: the first reachable
+    // node of the list answers, as in the plain walk.
+    std::vector<filedNode> near;
+    for (int i = 0; i < count; ++i)
+        if (around[i] != chunk && !inAny(around[i], around, i)) {
+            const std::vector<filedNode>& filed = filedIn(around[i]);
+            near.insert(near.end(), filed.begin(), filed.end());
+        }
+    std::sort(near.begin(), near.end(),
+              [](const filedNode& a, const filedNode& b) { return a.listIndex < b.listIndex; });
+    for (const filedNode& f : near)
+        if (reachable(f.node, point)) return f.node->iIsland;
     return -1;
 }
 

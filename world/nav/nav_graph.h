@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/chunk_array.h"
 #include "core/vec.h"
@@ -30,6 +31,28 @@ public:
 private:
     std::optional<navGraphLock> m_graph;
     std::unique_lock<std::mutex> m_nodes;
+};
+
+// Answers getLandIslandAt for many points at once (a level's trees): the
+// land nodes that can answer, filed by chunk in list order, so each point
+// tries the nodes the plain walk would, in its order, without walking the
+// whole list. Built and used while the graph is held (islandReadLock) and
+// no one changes the nodes: it copies nothing of them but their filing.
+class landIslandIndex {
+public:
+    explicit landIslandIndex(worldState& world);
+    int at(const vec3& point) const;
+
+private:
+    struct filedNode {
+        int listIndex;
+        NavNode* node;
+    };
+    const std::vector<filedNode>& filedIn(int chunk) const;
+
+    worldState& m_world;
+    // Slot 0 for the nodes outside every chunk, then one per chunk.
+    std::vector<std::vector<filedNode>> m_aByChunk;
 };
 
 // A node's island read under the graph's lock; -1 for none.

@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "buildings/building.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
 #include "tests/support/headless_map_view.h"
+#include "tests/support/test_paths.h"
 #include "world/nav/nav_graph.h"
 #include "world/nav/traffic.h"
+#include "world/terrain/terrain_grid.h"
 
 namespace {
 
@@ -48,6 +51,68 @@ TEST(NavIslands, LookUpsFollowChunksAndWalls)
     nextChunk->bDeleted = false;
     nextChunk->iIsland = -1;
     EXPECT_EQ(w.getLandIslandAt(vec3(320, 0, 320), true), -1);
+}
+
+// The index of a started level answers as the plain walk everywhere: on
+// land, in water, on chunk borders and outside the square. Then with every
+// other chunk's land nodes deleted, so points there ask the chunks around,
+// and islands numbered by list place, so only the walk's order gives the
+// walk's answer.
+TEST(NavIslands, IndexAnswersAsThePlainWalkOnALevel)
+{
+    headlessMapView h;
+    uiMapView& w = h.world();
+    w.m_sMapFolder = testMapFolder();
+    w.m_fnProcessorCount = [] { return 2; };
+    w.m_fnLevelSeed = [] { return 7u; };
+    ASSERT_TRUE(w.startLevel("level06", true, 1));
+
+    std::vector<vec3> points;
+    for (float x = -5100.0f; x <= 5100.0f; x += 151.0f)
+        for (float z = -5100.0f; z <= 5100.0f; z += 163.0f) points.emplace_back(x, 20.0f, z);
+    for (int cell = 8; cell <= 24; cell += 4)
+        for (float off : {-0.5f, 0.0f, 0.5f}) {
+            const float border = static_cast<float>(cell) * terrain::CHUNK_SIZE - 10000.0f + off;
+            points.emplace_back(border, 20.0f, 317.0f);
+            points.emplace_back(-1203.0f, 20.0f, border);
+        }
+    for (int i = 0; i < w.m_aTrees.size(); i += 40) points.push_back(w.m_aTrees[i]->m_vPos);
+
+    const islandReadLock held(w);
+    const auto compare = [&](const char* graph) {
+        const landIslandIndex index(w);
+        int wrong = 0, answered = 0;
+        for (const vec3& p : points) {
+            const int expected = w.getLandIslandAt(p, false);
+            answered += expected != -1;
+            if (index.at(p) != expected && ++wrong <= 5)
+                ADD_FAILURE() << graph << ": (" << p.x << ", " << p.z << ") expected " << expected;
+        }
+        EXPECT_EQ(wrong, 0) << graph;
+        EXPECT_GT(answered, static_cast<int>(points.size()) / 4) << graph;
+    };
+    compare("as started");
+
+    struct kept {
+        NavNode* node;
+        bool deleted;
+        int island;
+    };
+    std::vector<kept> before;
+    for (int i = 0; i < w.m_aNodes.size(); ++i) {
+        NavNode* n = w.m_aNodes[i];
+        before.push_back({n, n->bDeleted, n->iIsland});
+        if (n->bWater || n->iIsland == -1) continue;
+        if (n->iChunk % 2 == 0)
+            n->bDeleted = true;
+        else
+            n->iIsland = i % 7;
+    }
+    compare("every other chunk emptied");
+    for (const kept& k : before) {
+        k.node->bDeleted = k.deleted;
+        k.node->iIsland = k.island;
+    }
 }
 
 TEST(NavGraph, RemovedNodeIsQueuedAndItsPathRequestsStartFromItsPosition)
