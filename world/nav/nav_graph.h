@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/chunk_array.h"
@@ -54,6 +55,11 @@ private:
     // Slot 0 for the nodes outside every chunk, then one per chunk.
     std::vector<std::vector<filedNode>> m_aByChunk;
 };
+
+// The land island each tree made at one of the points would be given, -1
+// where it gets none: for a level's trees, looked up together while the
+// graph is held once rather than once a tree (render/terrain/tree_instances.cpp).
+std::vector<int> landIslandsOfTreePoints(worldState& world, std::span<const vec3> points);
 
 // A node's island read under the graph's lock; -1 for none.
 int lockedIsland(worldState& world, const NavNode* node);
