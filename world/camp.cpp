@@ -294,7 +294,7 @@ void campBuilder::raiseCamp()
 
 void worldState::spawnCamp(const vec3& point)
 {
-    logLine("uiMapView::spawnCamp");
+    logLine("worldState::spawnCamp");
     // The camp's own node, unlinked; it is saved with the graph like any other.
     createNavNode(point, true);
     campBuilder camp(*this, point);

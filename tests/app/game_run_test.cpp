@@ -241,7 +241,7 @@ TEST(GameRun, StartOptionsFoundTheCampAndOpenABuildCategory)
     const std::string text = readText(log);
     const std::vector<std::string> order = {
         "cached textures. initializing gpMap", "uiMapView::startLevel level06",
-        "start option: level level06 started", "uiMapView::spawnCamp",
+        "start option: level level06 started", "worldState::spawnCamp",
         "start option: camp founded",          "start option: build category Production opened",
         "start options carried out",           "done exiting."};
     const std::vector<long> positions = linePositions(text, order);
