@@ -219,14 +219,13 @@ void installGround(worldState& w, saved::stagedGame& g)
     soil::dropInvalidZones(w.m_aSoilZones);
 
     // The level start gave the ground of the map; the edits of this game go
-    // over it again in their order.
+    // over it again in their order, each making the normals of its own area.
     for (int i = 0; i < g.m_aFlattenAreas.size(); ++i) {
         w.m_aFlattenAreas.push(g.m_aFlattenAreas[i]);
         w.m_aFlattenBlendAreas.push(g.m_aFlattenBorders[i]);
         w.m_aFlattenTolerances.push(g.m_aFlattenTolerances[i]);
         w.m_seams.gpu().flattenTerrain(g.m_aFlattenAreas[i], g.m_aFlattenBorders[i], g.m_aFlattenTolerances[i]);
     }
-    if (!g.m_aFlattenAreas.isEmpty() && w.m_pTerrain) w.m_seams.gpu().recomputeTerrainNormals();
 }
 
 // The file does not say whether a move holds its goods reserved at the

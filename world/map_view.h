@@ -414,6 +414,7 @@ public:
     // tells the player (gameUi::showUnusableMaps).
     std::string m_sUnusableMaps;
     void recomputeTerrainNormals();
+    void recomputeTerrainNormalsAround(const std::vector<int>& changedVertices);
     // Pits of the simulation as patches of the ground (render/terrain/pit_patches.cpp).
     void digPit(const vec3& position, float headingDegrees, int& first, int& count);
     void setPitDepth(int first, int count, float depth);

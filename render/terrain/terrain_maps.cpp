@@ -36,14 +36,15 @@ bool takesPlantPoint(float height, float density, int xi, int zi)
     return density >= 0.1f + 0.3f * drawFraction(gameRandom());
 }
 
+// The two triangles' normals of a cell together, pointing up for flat ground.
+vec3 cellNormal(const vec3& A, const vec3& B, const vec3& C, const vec3& D)
+{
+    return (cross(D - C, D - B) + cross(A - B, A - C)).normalized();
+}
+
 void addCellNormal(terrainVertex& a, terrainVertex& b, terrainVertex& c, terrainVertex& d)
 {
-    const vec3& A = a.m_vPosition;
-    const vec3& B = b.m_vPosition;
-    const vec3& C = c.m_vPosition;
-    const vec3& D = d.m_vPosition;
-    // The two triangles' normals together point up for flat ground.
-    const vec3 n = (cross(D - C, D - B) + cross(A - B, A - C)).normalized();
+    const vec3 n = cellNormal(a.m_vPosition, b.m_vPosition, c.m_vPosition, d.m_vPosition);
     a.m_vNormal += n;
     b.m_vNormal += n;
     c.m_vNormal += n;
@@ -151,6 +152,42 @@ void computeGridNormals(terrainVertex* grid)
         for (int j = 0; j + 1 < BACKGROUND_SIDE; ++j)
             addCellNormal(at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1));
     for (int k = 0; k < ALL_VERTEX_COUNT; ++k) grid[k].m_vNormal.normalize();
+}
+
+void computeGridNormalsAround(terrainVertex* grid, const std::vector<int>& vertices)
+{
+    int x0 = GRID_VERTICES, x1 = -1, z0 = GRID_VERTICES, z1 = -1;
+    for (int k : vertices) {
+        if (k < 0 || k >= VERTEX_COUNT) continue;
+        x0 = std::min(x0, k / GRID_VERTICES);
+        x1 = std::max(x1, k / GRID_VERTICES);
+        z0 = std::min(z0, k % GRID_VERTICES);
+        z1 = std::max(z1, k % GRID_VERTICES);
+    }
+    if (x1 < 0) return;
+    // Every vertex sharing a cell with a moved one has a new normal.
+    x0 = std::max(x0 - 1, 0);
+    z0 = std::max(z0 - 1, 0);
+    x1 = std::min(x1 + 1, GRID_VERTICES - 1);
+    z1 = std::min(z1 + 1, GRID_VERTICES - 1);
+    const auto inside = [&](int xi, int zi) { return xi >= x0 && xi <= x1 && zi >= z0 && zi <= z1; };
+    for (int xi = x0; xi <= x1; ++xi)
+        for (int zi = z0; zi <= z1; ++zi) grid[vertexIndex(xi, zi)].m_vNormal = vec3();
+    // The cells are summed in the whole grid's order, so each normal comes
+    // out bit for bit as computeGridNormals makes it.
+    for (int xi = std::max(x0 - 1, 0); xi <= std::min(x1, GRID_CELLS - 1); ++xi) {
+        for (int zi = std::max(z0 - 1, 0); zi <= std::min(z1, GRID_CELLS - 1); ++zi) {
+            terrainVertex* corners[4] = {&grid[vertexIndex(xi, zi)], &grid[vertexIndex(xi, zi + 1)],
+                                         &grid[vertexIndex(xi + 1, zi)], &grid[vertexIndex(xi + 1, zi + 1)]};
+            const vec3 n = cellNormal(corners[0]->m_vPosition, corners[1]->m_vPosition, corners[2]->m_vPosition,
+                                      corners[3]->m_vPosition);
+            const int at[4][2] = {{xi, zi}, {xi, zi + 1}, {xi + 1, zi}, {xi + 1, zi + 1}};
+            for (int c = 0; c < 4; ++c)
+                if (inside(at[c][0], at[c][1])) corners[c]->m_vNormal += n;
+        }
+    }
+    for (int xi = x0; xi <= x1; ++xi)
+        for (int zi = z0; zi <= z1; ++zi) grid[vertexIndex(xi, zi)].m_vNormal.normalize();
 }
 
 namespace {

@@ -40,6 +40,9 @@ void layBackgroundGrid(terrainVertex* grid, const levelImage& background);
 void applySnowRoadMask(terrainVertex* grid, const levelImage& snowRoad);
 // Vertex normals of both grids from the cells around each vertex.
 void computeGridNormals(terrainVertex* grid);
+// The same normals, made again only where the ground moved at these main-grid
+// vertices: equal to a whole recompute, for the cost of the edit's own area.
+void computeGridNormalsAround(terrainVertex* grid, const std::vector<int>& vertices);
 // Lowest and highest height of each chunk (water level always included), over
 // every vertex its cells stand on, and its widened box corners. Chunks are
 // taken in list order, x-major.

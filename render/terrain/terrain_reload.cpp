@@ -115,6 +115,13 @@ void uiMapView::recomputeTerrainNormals()
     computeGridNormals(m_pTerrain.get());
 }
 
+void uiMapView::recomputeTerrainNormalsAround(const std::vector<int>& changedVertices)
+{
+    if (!m_pTerrain || m_iTerrainVertexCount != terrain::ALL_VERTEX_COUNT || changedVertices.empty()) return;
+    ++m_iGroundChanges;
+    computeGridNormalsAround(m_pTerrain.get(), changedVertices);
+}
+
 void uiMapView::updateChunkHeightBounds()
 {
     if (!m_pTerrain) return;

@@ -93,6 +93,36 @@ TEST_F(TerrainGridWhole, NormalsOfATiltedPlaneAreThePlanesNormal)
     EXPECT_NEAR(up.y, 1.0f, 1e-6f);
 }
 
+// Reshaping a patch (a yard in the middle, one on the grid's corner, one on
+// its last row) and recomputing only around it leaves every normal exactly as
+// a whole recompute does: the patch, its border, and the ground beyond.
+TEST_F(TerrainGridWhole, NormalsAroundAnEditEqualAWholeRecompute)
+{
+    layHeights([](float x, float z) { return 30.0f * std::sin(x * 0.01f) * std::cos(z * 0.013f); });
+    computeGridNormals(s_grid.get());
+    struct {
+        int x0, z0, x1, z1;
+    } patches[] = {{400, 300, 420, 330}, {0, 0, 6, 9}, {1018, 500, 1024, 512}};
+    for (const auto& p : patches) {
+        std::vector<int> moved;
+        for (int xi = p.x0; xi <= p.x1; ++xi)
+            for (int zi = p.z0; zi <= p.z1; ++zi) {
+                s_grid[vertexIndex(xi, zi)].m_vPosition.y = 12.5f + 0.3f * static_cast<float>(xi - zi);
+                moved.push_back(vertexIndex(xi, zi));
+            }
+        computeGridNormalsAround(s_grid.get(), moved);
+    }
+    std::vector<vec3> local(VERTEX_COUNT);
+    for (int k = 0; k < VERTEX_COUNT; ++k) local[k] = s_grid[k].m_vNormal;
+    computeGridNormals(s_grid.get());
+    int differing = 0;
+    for (int k = 0; k < VERTEX_COUNT; ++k) {
+        const vec3& whole = s_grid[k].m_vNormal;
+        if (whole.x != local[k].x || whole.y != local[k].y || whole.z != local[k].z) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // Heights: land (40) for x < 0, water (-30) for x >= 0, and one peak.
 TEST_F(TerrainGridWhole, ChunkBoundsAlwaysHoldTheWaterLevel)
 {

@@ -263,8 +263,8 @@ void uiMapView::flattenTerrain(const chunk_array<vec3>& polygon, const chunk_arr
         changed.push_back(k);
     });
     widenChunkHeightBounds(changed);
+    recomputeTerrainNormalsAround(changed);
     if (m_bLoadingGame) return;
-    recomputeTerrainNormals();
     for (int k : changed) sendElevationTexel(*this, k);
 }
 
@@ -286,6 +286,7 @@ void uiMapView::paintTerrainHeights(const chunk_array<chunk_array<vec3>>& polygo
         }
     });
     widenChunkHeightBounds(changed);
+    recomputeTerrainNormalsAround(changed);
 }
 
 void uiMapView::applyTerrainBrush(vec3& centre, float& inner, float& outer, float& strength, bool& flatten)
