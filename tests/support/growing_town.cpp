@@ -208,10 +208,16 @@ void growingTown::moveOnFromAStuckSite()
         return;
     }
     if (world().getGameTime() - m_dHeadSince < HEAD_STUCK_FOR) return;
-    // The head of the queue has waited a month: the player drags the first
-    // house behind it to the front, else the first site whose materials
-    // are to be had, and the waiting site goes on waiting behind it.
+    // The head of the queue has waited a month: the player drags a site
+    // behind it to the front, and the waiting site goes on waiting behind
+    // it. While the families outgrow the wells that stand, a drinking well
+    // goes first: a house more brings only more thirst. Else the first
+    // house, else the first site whose materials are to be had.
     ent::building* next = nullptr;
+    if (drinkingWells(true) * FAMILIES_PER_WELL < static_cast<int>(world().m_aFamilies.size()))
+        for (int i = 1; i < queue.size() && !next; ++i)
+            if (auto* site = dynamic_cast<ent::building_well*>(ent::asBuilding(queue[i])); site && !site->m_bLowQuality)
+                next = site;
     for (int i = 1; i < queue.size() && !next; ++i)
         if (auto* site = ent::asBuilding(queue[i]); site && site->isHata()) next = site;
     for (int i = 1; i < queue.size() && !next; ++i)
@@ -233,13 +239,15 @@ void growingTown::keepBuildersAtWork()
                 return;
 }
 
-int growingTown::drinkingWells()
+int growingTown::drinkingWells(bool standingOnly)
 {
     // A well on low ground draws water the households cannot drink, as its
     // panel shows: only the others serve the houses.
     int wells = 0;
     for (ent::building* b : m_run.town().buildingsOfKind("building_well"))
-        if (auto* well = dynamic_cast<ent::building_well*>(b); well && !well->m_bLowQuality) ++wells;
+        if (auto* well = dynamic_cast<ent::building_well*>(b);
+            well && !well->m_bLowQuality && (!standingOnly || well->m_eState == ent::building::ACTIVE))
+            ++wells;
     return wells;
 }
 
@@ -545,8 +553,8 @@ std::string growingTown::summary()
     const int wells = static_cast<int>(m_run.town().buildingsOfKind("building_well").size());
     for (ent::building* b : m_run.town().buildingsOfKind("building_well"))
         drinkingWater += b->getResourceAmount(resource::DRINKING_WATER, true, false);
-    out << "; wells " << wells << " (" << wells - drinkingWells() << " on low ground), drinking water "
-        << drinkingWater;
+    out << "; wells " << wells << " (" << wells - drinkingWells() << " on low ground, " << drinkingWells(true)
+        << " giving drinking water), drinking water " << drinkingWater;
     out << "; financial help " << m_iHelpClicks << " clicks";
     // Families a tenth of the way to leaving for want of clothing: their
     // money and how far the nearest stall selling each kind stands.

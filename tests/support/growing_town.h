@@ -15,7 +15,9 @@
 //   of the build queue when the site at its head has made no progress for
 //   a month (it waits for a material no one brings);
 // - puts a well down among the newest houses on ground that gives
-//   drinking water for every few families;
+//   drinking water for every few families, and while the wells that
+//   stand fall short of the families lets a waiting well, before any
+//   house, past a site that makes no progress;
 // - while wood or firewood runs short, lets a builder go for a waiting
 //   forestry post, or opens another;
 // - keeps a post open: when the town's vacancy list runs dry, one more post
@@ -95,8 +97,10 @@ private:
     int housesAhead();
     int familiesWanted();
     // A site at the head of the build queue that has made no progress for
-    // HEAD_STUCK_FOR holds every builder: the first house behind it, else
-    // the first site whose materials are to be had, is dragged to the front.
+    // HEAD_STUCK_FOR holds every builder: a drinking well behind it while
+    // the standing wells fall short of the families, else the first house,
+    // else the first site whose materials are to be had, is dragged to the
+    // front.
     void moveOnFromAStuckSite();
     void keepBuildersAtWork();
     // The builders of the camp's department and of the offices.
@@ -108,7 +112,9 @@ private:
     // A drinking well for every FAMILIES_PER_WELL families, put down near
     // the newest house on high enough ground.
     void keepWaterNearTheHouses();
-    int drinkingWells();
+    // The wells that give drinking water, or will once built; with
+    // standingOnly those that give it now.
+    int drinkingWells(bool standingOnly = false);
     bool onHighGround(const ent::building& b);
     void keepAPostOpen();
     void chooseOrchardTrees();
