@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/png.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "core/user_folder.h"
 #include "core/utf.h"
 #include "platform/display.h"
@@ -241,6 +242,7 @@ int runGame(int argc, const char* const* argv)
     logLine("Quelv Edition");
     seedGameRandomFromClock();
     seedPresentationRandomFromClock();
+    seedSoundRandomFromClock();
     installQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !hasDisplayOrAskedForNone()) {
         std::string reason = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();

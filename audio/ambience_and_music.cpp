@@ -9,6 +9,7 @@
 #include "audio/sound_play.h"
 #include "core/mat4.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "settings/settings.h"
 #include "world/map_view.h"
 
@@ -19,9 +20,9 @@ namespace {
 
 constexpr float kMusicLevel = 0.3f;
 
-// The ambience and the music draw from the player's own sequence: they run on
-// real time and only while there is sound, which the game must not hang on.
-float nextBirdChange(float now) { return now + 10.0f + 50.0f * presentationFraction(); }
+// The ambience and the music draw from the sounds' own sequence: they run on
+// real time and only while there is sound, which nothing kept may hang on.
+float nextBirdChange(float now) { return now + 10.0f + 50.0f * soundFraction(); }
 
 bool isPoorOpening(const str& name)
 {
@@ -31,7 +32,7 @@ bool isPoorOpening(const str& name)
 void shuffleOnce()
 {
     for (int n = gaMusicPlaylist.size(); n >= 1; --n)
-        std::swap(gaMusicPlaylist[n - 1], gaMusicPlaylist[presentationRandom() % n]);
+        std::swap(gaMusicPlaylist[n - 1], gaMusicPlaylist[soundRandom() % n]);
 }
 
 // Frees the effects the world started once they have ended.
@@ -123,7 +124,7 @@ void uiMapView::updateAmbienceAndMusic(float now, float dt)
     ambienceState& a = *m_pAmbience;
     if (!a.bStarted) {
         // Which song sings first is a coin toss.
-        if (presentationRandom() % 2 == 0) std::swap(a.pBirdsA, a.pBirdsB);
+        if (soundRandom() % 2 == 0) std::swap(a.pBirdsA, a.pBirdsB);
         const auto loop = [&](audio_track* track, float volume) {
             soundStart start;
             start.iBuffer = track->buffer(false);

@@ -8,6 +8,7 @@
 #include "audio/playing_sound.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "platform/audio_device.h"
 #include "settings/settings.h"
 #include "world/map_view.h"
@@ -117,8 +118,8 @@ void playSoundEffect3D(uiMapView& world, const wstr& name, const vec3& position,
     if (world.m_pConstructionOverlay) return;
     world.m_flConstructionNoise += 0.35f;
     if (world.m_flConstructionNoise <= 1.0f) return;
-    const wstr overlay(presentationRandom() % 2 == 0 ? "sounds/construction_overlay_1.wav"
-                                                     : "sounds/construction_overlay_2.wav");
+    const wstr overlay(soundRandom() % 2 == 0 ? "sounds/construction_overlay_1.wav"
+                                              : "sounds/construction_overlay_2.wav");
     world.m_pConstructionOverlay = playSound3D(world, new playingSound(), overlay, position, false, 0.0f, 800.0f, 1.0f);
 }
 

@@ -1,5 +1,7 @@
 #include "core/random.h"
 
+#include "core/sound_random.h"
+
 #include <atomic>
 #include <chrono>
 
@@ -12,6 +14,7 @@ constexpr uint64_t kIncrement = 1442695040888963407ULL;
 
 std::atomic<uint64_t> gRandomState{0x853c49e6748fea9bULL};
 std::atomic<uint64_t> gPresentationState{0x2545f4914f6cdd1dULL};
+std::atomic<uint64_t> gSoundState{0x6a09e667f3bcc909ULL};
 
 uint64_t stateFromSeed(uint32_t seed) { return (static_cast<uint64_t>(seed) << 16) ^ 0x853c49e6748fea9bULL; }
 
@@ -53,6 +56,20 @@ void seedPresentationRandom(uint32_t seed)
 }
 
 void seedPresentationRandomFromClock() { seedPresentationRandom(clockSeed()); }
+
+int soundRandom() { return nextValue(gSoundState); }
+
+float soundFraction() { return static_cast<float>(soundRandom() % 1000) / 1000.0f; }
+
+void seedSoundRandom(uint32_t seed) { gSoundState.store(stateFromSeed(seed) * kMultiplier, std::memory_order_relaxed); }
+
+void seedSoundRandomFromClock() { seedSoundRandom(clockSeed()); }
+
+void restartPresentationRandomFromGame()
+{
+    // The complement keeps it from running in step with the game's.
+    gPresentationState.store(~gRandomState.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 float randomFloat(float min, float max)
 {

@@ -6,6 +6,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/stock.h"
@@ -103,8 +104,8 @@ void base_cart::startRollingSound()
 {
     if (m_pLoopSound) return;
     char name[64];
-    std::snprintf(name, sizeof name, "sounds/cart_loop_%i.wav", presentationRandom() % 3 + 1);
-    const float offset = presentationFraction() * 4.0f;
+    std::snprintf(name, sizeof name, "sounds/cart_loop_%i.wav", soundRandom() % 3 + 1);
+    const float offset = soundFraction() * 4.0f;
     m_pLoopSound = seams::audio().startLoop(str(name), vec3(), offset, 400.0f);
 }
 

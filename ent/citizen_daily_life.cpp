@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/geometry.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/base_cart.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
@@ -635,7 +636,7 @@ void citizen::playChopSound()
     const double clock = citizenLooks::clockSeconds();
     if (clock < m_flNextChopSound || !isCurrent(ANIM_AXE)) return;
     // A sound's choice stays out of the game's own sequence.
-    const int variant = 1 + presentationRandom() % 3;
+    const int variant = 1 + soundRandom() % 3;
     char name[64];
     std::snprintf(name, sizeof(name), "sounds/chopping_%i.wav", variant);
     seams::audio().playSound3D(str(name), m_vPos, 0.1f, 600.0f);

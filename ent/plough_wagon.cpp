@@ -7,6 +7,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/livestock_kit.h"
 #include "ent/wagon_pose.h"
 #include "world/world_state.h"
@@ -43,7 +44,7 @@ plough_wagon::plough_wagon()
     animal_kit::setAnimation(*this, m_aAnimations[0]);
     animal_kit::setupBones(*this, kSkeletonCow);
     char loop[32];
-    std::snprintf(loop, sizeof loop, "sounds/cart_loop_%d.wav", presentationRandom() % 3 + 1);
+    std::snprintf(loop, sizeof loop, "sounds/cart_loop_%d.wav", soundRandom() % 3 + 1);
     startLoop(loop, 4.0f, 400.0f);
     m_flPloughOffset = presentationFraction() * 4.0f;
 }

@@ -1,5 +1,6 @@
 #include "buildings/building.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/citizen.h"
 #include "ent/task_finish.h"
 #include "world/world_state.h"
@@ -94,10 +95,8 @@ stepOutcome finishAnimationStep(stepContext& c)
         if (c.citizen) playGesture(c.agent, ANIM_REAP);
         break;
     case action::SAW_SOUND: playSound(c, str("sounds/saw.wav"), 800.0f); break;
-    case action::HAMMER_SOUND: playSound(c, numbered("sounds/hammering_", 1 + presentationRandom() % 7), 600.0f); break;
-    case action::WINDMILL_SOUND:
-        playSound(c, numbered("sounds/windmill_turn_", 1 + presentationRandom() % 3), 600.0f);
-        break;
+    case action::HAMMER_SOUND: playSound(c, numbered("sounds/hammering_", 1 + soundRandom() % 7), 600.0f); break;
+    case action::WINDMILL_SOUND: playSound(c, numbered("sounds/windmill_turn_", 1 + soundRandom() % 3), 600.0f); break;
     default: break;
     }
     return stepOutcome::COMPLETES;

@@ -7,6 +7,7 @@
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
@@ -147,7 +148,7 @@ void transport::update()
 void transport::startLoop(const char* file, float offsetSpan, float range)
 {
     m_sLoopFile = str(file);
-    m_flLoopOffset = presentationFraction() * offsetSpan;
+    m_flLoopOffset = soundFraction() * offsetSpan;
     m_flLoopRange = range;
 }
 

@@ -9,6 +9,8 @@
 #include "buildings/building.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound_random.h"
+#include "ent/bird.h"
 #include "platform/quit_signals.h"
 #include "render/terrain/plant_instances.h"
 #include "render/terrain/terrain_mesh.h"
@@ -134,6 +136,10 @@ bool uiMapView::startLevel(const str& levelName, const bool& newGame, const int&
     if (!levelStartMayGoOn("its maps")) return false;
     reloadMaps(&images);
     if (m_fnLevelSeed) seedGameRandom(m_fnLevelSeed());
+    // The smoke and dust the level will keep, and the way its birds turn,
+    // follow its seed, whatever the program did for the levels before it.
+    restartPresentationRandomFromGame();
+    ent::bird::resetTurnSign();
 
     if (!levelStartMayGoOn("its ground and entities")) return false;
     if (newGame) {

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/citizen.h"
 #include "ent/livestock_chick.h"
 #include "ent/plan_type.h"
@@ -204,9 +205,9 @@ void building_chick_farm::crow(int adults)
     const float now = gpWorld ? static_cast<float>(gpWorld->realSeconds()) : 0.0f;
     if (now < m_flNextSoundTime || adults <= 3) return;
     char name[32];
-    std::snprintf(name, sizeof(name), "sounds/rooster_%d.wav", 1 + presentationRandom() % 3);
+    std::snprintf(name, sizeof(name), "sounds/rooster_%d.wav", 1 + soundRandom() % 3);
     seams::audio().playSound3D(str(name), m_vPos, 1.0f, CALL_RANGE);
-    m_flNextSoundTime = now + 40.0f + 110.0f * presentationFraction();
+    m_flNextSoundTime = now + 40.0f + 110.0f * soundFraction();
 }
 
 chick* building_chick_farm::newChicken(float age)

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/livestock_animal.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
@@ -206,9 +207,9 @@ void building_grain_field::grazingCalls()
     const agent* first = m_aPastureAnimals[0];
     if (first && (first->isType(str("cow")) || first->isType(str("sheep")))) {
         const bool sheep = first->isType(str("sheep"));
-        seams::audio().playSound3D(callOf(sheep, presentationRandom()), m_vPos, 1.0f, kCallRange);
+        seams::audio().playSound3D(callOf(sheep, soundRandom()), m_vPos, 1.0f, kCallRange);
     }
-    m_flNextGrazingCall = now + kFirstCallDelay + kCallSpread * presentationFraction();
+    m_flNextGrazingCall = now + kFirstCallDelay + kCallSpread * soundFraction();
 }
 
 // A loaded list keeps only cows and sheep, each once.

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/base_cart.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
@@ -235,9 +236,9 @@ void building_pigsty::call()
     const float now = gpWorld ? static_cast<float>(gpWorld->realSeconds()) : 0.0f;
     if (now < m_flNextSoundTime) return;
     char name[32];
-    std::snprintf(name, sizeof(name), "sounds/pigs_%d.wav", 1 + presentationRandom() % 4);
+    std::snprintf(name, sizeof(name), "sounds/pigs_%d.wav", 1 + soundRandom() % 4);
     seams::audio().playSound3D(str(name), m_vPos, 1.0f, kPigCallRange);
-    m_flNextSoundTime = now + 3.0f + 17.0f * presentationFraction();
+    m_flNextSoundTime = now + 3.0f + 17.0f * soundFraction();
 }
 
 void building_pigsty::stepBreeding()

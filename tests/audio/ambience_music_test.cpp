@@ -52,7 +52,7 @@ TEST(MusicPlaylist, ShuffleNeverOpensWithTheFirstTrackOrADanceTune)
 {
     std::set<std::string> openings;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
-        seedPresentationRandom(seed);
+        seedSoundRandom(seed);
         gbShuffleMusic = true;
         prepareMusicPlaylist();
         ASSERT_EQ(gaMusicPlaylist.size(), 24);
@@ -136,7 +136,7 @@ TEST_F(AmbienceAndMusic, SnowAndHeightSetTheAmbienceEveryFrame)
 TEST_F(AmbienceAndMusic, TheNextTrackFollowsTheLengthAndTheInterval)
 {
     // Only the first track of the shuffled order exists; the rest are missing.
-    seedPresentationRandom(99);
+    seedSoundRandom(99);
     prepareMusicPlaylist();
     writeMusic(gaMusicPlaylist[0].c_str(), 1.5f);
 

@@ -13,6 +13,7 @@
 #include "audio/playing_sound.h"
 #include "audio/sound_play.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "platform/ogg_encoder.h"
 #include "settings/settings.h"
 #include "tests/support/audio_fixture.h"
@@ -29,6 +30,7 @@ protected:
         m_savedSettings = gSettings;
         seedGameRandom(1234);
         seedPresentationRandom(1234);
+        seedSoundRandom(1234);
         world().m_pAudioSystem = new audioDevice();
         world().m_vEyePos = vec3(0.0f, 50.0f, 0.0f);
     }

@@ -10,6 +10,7 @@
 #include "core/utf.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
+#include "ent/particle_emitter.h"
 #include "tests/buildings/town/town_kind_world.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/town_record_fixture.h"
@@ -45,7 +46,8 @@ std::vector<char> townRecord(townRecordRoom& room)
 // real time runs on by `lag` seconds more than the frame said, as on a
 // machine too loaded to keep up. The pigs call every 3 to 20 seconds of
 // real time and the rooster every 40 to 150, so the two runs hear them at
-// different frames.
+// different frames. Beside them a chimney smokes: its smoke is kept with
+// the town, so it must not hear how often the pens were heard.
 struct penRun {
     std::vector<char> m_aRecord;
     int m_iPigCalls = 0;
@@ -55,6 +57,7 @@ struct penRun {
 penRun runPens(double lag)
 {
     seedGameRandom(2024);
+    seedPresentationRandom(2024);
     townRecordRoom room;
     recordingAudio audio;
     scopedSeam<audioSeam> useAudio(room.hw.world().m_seams, audio);
@@ -73,6 +76,9 @@ penRun runPens(double lag)
         hen->m_flLifeSpan = 20.0f;
         coop->arriveEnt(hen, nullptr);
     }
+    auto* chimney = new ent::particle_emitter();
+    chimney->setPosition(vec3(300.0f, 0.0f, 300.0f));
+    room.hw.spawn(chimney)->m_bActive = true;
     for (ent::building* b : {static_cast<ent::building*>(sty), static_cast<ent::building*>(coop)}) {
         b->addResource(ent::resource::WATER, 1000.0f);
         b->addResource(ent::resource::WHEAT, 1000.0f);
@@ -92,7 +98,7 @@ penRun runPens(double lag)
 } // namespace
 
 // Same seed, same town: the real time the world is given moves its sound
-// timers, never its entities or the game's sequence.
+// timers, never its entities, their smoke or the game's sequence.
 TEST(WorldReplay, TheSameSeedGivesTheSameTownWhateverTheRealTime)
 {
     const std::vector<char> steady = runPens(0.0).m_aRecord;

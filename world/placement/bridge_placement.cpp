@@ -4,6 +4,7 @@
 
 #include "buildings/building.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "render/ground_strips.h"
 #include "world/map_view.h"
 #include "world/placement/ghost.h"
@@ -26,7 +27,7 @@ void outlineBridge(uiMapView& world, ent::building& bridge) { world.rebuildGroun
 void placeBridge(uiMapView& world, ent::building& bridge)
 {
     char sound[64];
-    std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", presentationRandom() % 3 + 1);
+    std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", soundRandom() % 3 + 1);
     seams::audio().playSound(sound);
     world.flattenBuildingSite(&bridge);
     world.m_iBridgeStage = -1;

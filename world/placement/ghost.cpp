@@ -9,6 +9,7 @@
 #include "buildings/town/building_road.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound_random.h"
 #include "ent/building_part.h"
 #include "render/ground_strips.h"
 #include "settings/hotkey.h"
@@ -264,7 +265,7 @@ void uiMapView::placeHoveredBuilding()
     flattenBuildingSite(b);
     if (!b->m_bNoConstruction) {
         char sound[64];
-        std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", presentationRandom() % 3 + 1);
+        std::snprintf(sound, sizeof sound, "sounds/new_building_%i.wav", soundRandom() % 3 + 1);
         seams::audio().playSound(sound);
     }
     clearTreesInFootprint(b);

@@ -1,7 +1,9 @@
-// One town played twice from the same saved game and seed, once with the
-// navigation threads slowed down at random before every answer: the town
-// must not notice how fast its threads ran. Sounds and their timers stay on:
-// they draw from their own dice, which the game's sequence never sees.
+// One town played twice from the same saved game and seed, once as on a
+// machine too slow for it: the navigation threads slowed down at random
+// before every answer, and the real time the sounds run on leaping ahead
+// between frames. The town must not notice how fast its threads ran or how
+// often it was heard. Sounds and their timers stay on: they draw from their
+// own dice, which neither the game's sequence nor the smoke it keeps sees.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "core/utf.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
+#include "platform/frame_clock.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/temp_path.h"
@@ -59,6 +62,10 @@ void sleepAFewMilliseconds()
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
+// Real seconds the sounds' clock runs ahead of the program's each frame on
+// the slow machine: the ambience changes its song every few frames.
+constexpr float kHeardLagPerFrame = 2.0f;
+
 struct replay {
     std::vector<std::string> answers;
     std::vector<char> save;
@@ -71,6 +78,8 @@ class ReplayThreads : public scenarioSuite {
 protected:
     // Loads the start, runs the town for the time with the seed, and saves;
     // the answers as handed over and how often the tick waited for them.
+    // Slowed, each frame is also heard again as late as a slow machine
+    // would hear it.
     static replay play(const char* startFile, const char* endFile, double gameSeconds, bool slowed)
     {
         replay r;
@@ -83,7 +92,13 @@ protected:
         w.m_fnPathAnswerHook = [&](const PathRequest& request, const chunk_array<pathPoint>& answer) {
             r.answers.push_back(describe(frame, request, answer));
         };
-        town().runFor(gameSeconds, [&] { ++frame; });
+        float heardLag = 0.0f;
+        town().runFor(gameSeconds, [&] {
+            ++frame;
+            if (!slowed) return;
+            heardLag += kHeardLagPerFrame;
+            w.updateAmbienceAndMusic(getTime() + heardLag, static_cast<float>(scenarioTown::FRAME_SECONDS));
+        });
         w.saveGame(utf8ToWide(str(endFile)));
         w.m_fnPathAnswerHook = nullptr;
         w.m_fnBeforePathAnswer = nullptr;
