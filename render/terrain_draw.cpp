@@ -156,8 +156,11 @@ unsigned terrainChunkBits(const uiMapView& w, int chunk)
     const int cx = chunks[chunk].m_iCellX, cz = chunks[chunk].m_iCellZ;
     if (cx < 0 || cz < 0 || cx >= terrain::CHUNKS_PER_SIDE || cz >= terrain::CHUNKS_PER_SIDE)
         return terrainCase::GENERAL;
-    unsigned bits =
-        w.m_aPaintedChunks[static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz)] ? terrainCase::PAINTED : 0u;
+    const size_t index = static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz);
+    const paintedChunks& painted = w.m_aPaintedChunks;
+    unsigned bits = (painted.m_aFurrows[index] ? terrainCase::FURROWS : 0u) |
+                    (painted.m_aRoads[index] ? terrainCase::ROADS : 0u) |
+                    (painted.m_aLeaves[index] ? terrainCase::LEAVES : 0u);
     if (chunkSpansBorder(cx) || chunkSpansBorder(cz)) bits |= terrainCase::BORDER;
     if (w.m_flSnowAmount >= 1.0f) return bits;
     // The elevation texture's filtering reaches into the next chunks.

@@ -39,6 +39,7 @@
 #include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
+#include "render/texture_map_pass.h"
 #include "render/view_state.h"
 #include "save/saved_view.h"
 #include "world/name_lists.h"
@@ -464,7 +465,7 @@ public:
     int m_iTextureMapDraws = 0;
     // The chunks the texture map may hold marks over: the terrain draws the
     // others without reading it. All of them until the map is first drawn.
-    std::bitset<terrain::CHUNK_COUNT> m_aPaintedChunks = std::bitset<terrain::CHUNK_COUNT>().set();
+    paintedChunks m_aPaintedChunks = paintedChunks::everywhere();
     uint32_t m_iBloomFBO = 0;
     uint32_t m_aiBloomTextures[2] = {};
     uint32_t m_iBloomDepthBuffer = 0;

@@ -219,14 +219,22 @@ void main()
     float smoothNoise = min(1.0, layer(t * 20.0, LAYER_SNOWY_ROAD).a + 0.1 * fineNoise);
     float smootherNoise = layer(t * 2.0, LAYER_SNOWY_ROAD).a;
     vec4 e = texture(u_iElevationMap, t);
-#if CASE_PAINTED
-    vec4 ploughed = layer(tc, LAYER_PLOUGHED);
-    vec4 road = layer(tc, LAYER_ROAD);
-    vec4 leaves = layer(t * 500.0, LAYER_LEAVES);
+#if CASE_FURROWS || CASE_ROADS
     vec4 paint0 = texture(u_iTextureMap0, v_vPaintCoord);
+#endif
+#if CASE_LEAVES || CASE_ROADS
     vec4 paint1 = texture(u_iTextureMap1, v_vPaintCoord);
 #else
     const vec4 paint1 = vec4(0.0);
+#endif
+#if CASE_FURROWS
+    vec4 ploughed = layer(tc, LAYER_PLOUGHED);
+#endif
+#if CASE_ROADS
+    vec4 road = layer(tc, LAYER_ROAD);
+#endif
+#if CASE_LEAVES
+    vec4 leaves = layer(t * 500.0, LAYER_LEAVES);
 #endif
 #if CASE_SNOW
     vec4 snow = layer(tc, LAYER_SNOW);
@@ -249,14 +257,14 @@ void main()
     if (smoothNoise < 0.11)
         c = mix(c, flowers, max(0.0, 1.0 - 5.0 * paint1.r) * flowers.a * u_flFlowersAmount * 0.7);
 #endif
-#if CASE_PAINTED
+#if CASE_LEAVES
     c = mix(c, vec4(leaves.rgb, 1.0), min(0.5, leaves.a * smoothstep(0.145, 0.65, paint1.r)));
 #endif
 #if CASE_UNDER_WATER
     if (u_flSnowAmount < 1.0)
         c = mix(layer(t * 500.0, LAYER_UNDER_WATER), c, smoothstep(4.0, 7.0, height + 2.0 * g));
 #endif
-#if CASE_PAINTED
+#if CASE_FURROWS
     c = mix(c, ploughed, smoothstep(0.01, 0.1, paint0.r - 0.058689 * g));
 #endif
 
@@ -275,12 +283,12 @@ void main()
         }
         c.rgb = mix(c.rgb, c.rgb - 0.1, wet);
         c = mix(c, vec4(snow.rgb, 1.0), s);
-#if CASE_PAINTED
+#if CASE_ROADS
         road.rgb = mix(road.rgb, road.rgb - 0.1, wet);
 #endif
     }
 #endif
-#if CASE_PAINTED
+#if CASE_ROADS
     vec4 roadColor = mix(road, vec4(snowyRoad.rgb, 1.0), s);
     c = mix(c, roadColor, smoothstep(0.01, 0.1, paint0.b - 0.058689 * g));
     // Paved links mark layer 1 blue: full road, no worn edges.
@@ -338,6 +346,9 @@ std::string caseDefines(unsigned bits, bool shadows)
         defines += std::string("#define ") + name + (on ? " 1\n" : " 0\n");
     };
     define("CASE_PAINTED", bits & terrainCase::PAINTED);
+    define("CASE_FURROWS", bits & terrainCase::FURROWS);
+    define("CASE_ROADS", bits & terrainCase::ROADS);
+    define("CASE_LEAVES", bits & terrainCase::LEAVES);
     define("CASE_UNDER_WATER", bits & terrainCase::UNDER_WATER);
     define("CASE_SNOW", bits & terrainCase::SNOW);
     define("CASE_GREEN", bits & terrainCase::GREEN);

@@ -36,14 +36,15 @@ struct terrainLocations {
 };
 
 // What a run of ground shows, as bits: the program compiled for a run's
-// bits leaves out every layer whose weight is zero there, and the work of
+// bits leaves out every layer whose weight is zero there (the texture map's
+// marks by their kind: each kind reads its own channels and layer), and the work of
 // the outlines, pits and shadows it cannot meet, and draws the same pixels
 // as the general program, which has every bit but DEPTH_ONLY. On a software
 // driver each layer left out is a texture lookup less per pixel, and each
 // value the vertices no longer hand on is one less to interpolate.
 namespace terrainCase {
 enum bit : unsigned {
-    PAINTED = 1u,      // the texture map may hold marks over it
+    FURROWS = 1u,      // the texture map may hold ploughed furrows over it
     UNDER_WATER = 2u,  // ground low enough to show the under-water layer, snow below 1
     SNOW = 4u,         // a snow amount other than 0
     GREEN = 8u,        // an autumn amount below 1
@@ -53,8 +54,11 @@ enum bit : unsigned {
     DEPTH_ONLY = 128u, // a shadow map's pass: white, nothing looked up
     FOOTPRINT = 256u,  // an outline on the ground: the selection, the camp's ghost, the brush
     BORDER = 512u,     // ground near the play area's edge, which shows its red band
+    ROADS = 1024u,     // roads, paved roads or the trodden ground under buildings
+    LEAVES = 2048u,    // fallen leaves under the trees
 };
-inline constexpr unsigned COUNT = 1024;
+inline constexpr unsigned PAINTED = FURROWS | ROADS | LEAVES;
+inline constexpr unsigned COUNT = 4096;
 inline constexpr unsigned GENERAL =
     PAINTED | UNDER_WATER | SNOW | GREEN | AUTUMN | FLOWERS | PIT_PATCHES | FOOTPRINT | BORDER;
 // Ground lower than this, or next to such ground, may show the water's
