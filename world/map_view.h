@@ -247,7 +247,11 @@ public:
     bool m_bDrawDebugLines = true;
     int m_iTrianglesOptimized = 0;
     int m_iNearChunks = 0;
+    // The reduced chunks, the coarse ones among them first.
     int m_iFarChunks = 0;
+    int m_iCoarseChunks = 0;
+    // The chunks this frame draws from the coarse patch (by chunk index).
+    std::bitset<terrain::CHUNK_COUNT> m_aCoarseChunks;
     uint32_t m_iPitHeightTexture = 0;
     uint32_t m_iScreenOverlayProgram = 0;
     uint32_t m_iScreenQuadVAO = 0;
@@ -399,6 +403,8 @@ public:
     uint32_t m_iTerrainPatchInstanceVBO = 0;
     int m_iTerrainPatchStripCount = 0;
     int m_iTerrainPatchFanCount = 0;
+    // The coarse patch's triangle list, behind the fan in the index buffer.
+    int m_iTerrainPatchCoarseCount = 0;
     uint32_t m_iPitPatchVAO = 0;
     uint32_t m_iPitPatchMeshVBO = 0;
     uint32_t m_iPitPatchVBO = 0;

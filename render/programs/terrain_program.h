@@ -76,6 +76,9 @@ struct terrainCaseProgram {
 constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1; // points per side
 constexpr int PATCH_POINTS = PATCH_SIDE * PATCH_SIDE;
 constexpr int PATCH_FAN_INDEXES = 131;
+// The coarse patch takes every COARSE_PATCH_STEP-th point inside and keeps
+// every border point, so it meets a full or reduced neighbour without a crack.
+constexpr int COARSE_PATCH_STEP = 2;
 // Instance slots: the scenery ring first, the chunks the frame picks after
 // it; every chunk of the grid fits, however many of them the view takes in.
 constexpr int BACKGROUND_PATCHES = 12;
@@ -105,6 +108,10 @@ extern const vec2 kBackgroundPatchCorners[BACKGROUND_PATCHES];
 std::vector<vec2> makePatchPoints();
 // The full-detail strip, then the low-detail fan that keeps the same border.
 std::vector<uint16_t> makePatchIndexes();
+// The coarse patch's triangles: a two-triangle square for each step x step
+// block inside, and for each block on the border a fan from its centre
+// through every border point it holds. Wound as the strip is.
+std::vector<uint16_t> makeCoarsePatchIndexes(int step);
 // The pit patch's triangles, the point in the first two floats of each record.
 std::vector<terrainVertex> makePitPatchMesh();
 
