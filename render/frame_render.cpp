@@ -20,8 +20,11 @@
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
+#include "render/terrain/pit_patches.h"
+#include "render/terrain_draw.h"
 #include "settings/settings.h"
 #include "world/map_view.h"
+#include "world/terrain_layers.h"
 
 bool gbLogFramePasses = false;
 
@@ -69,18 +72,52 @@ void registerTerrainDebugValues(uiMapView& w)
     debugVar(wstr("bOptimizeTerrain"), &w.m_bOptimizeTerrain);
 }
 
+// The chunks the coarse patch would draw wrongly: those under a pit and
+// those the play area's edge crosses.
+std::bitset<terrain::CHUNK_COUNT> chunksKeptWhole(const uiMapView& w)
+{
+    std::bitset<terrain::CHUNK_COUNT> whole;
+    const auto cellOf = [](float coordinate) {
+        const int cell = static_cast<int>(std::floor((coordinate - terrain::GRID_ORIGIN) / terrain::CHUNK_SIZE));
+        return std::clamp(cell, 0, terrain::CHUNKS_PER_SIDE - 1);
+    };
+    const int pits = std::clamp(w.m_iTextureMapRecords, 0, PIT_PATCH_CAPACITY);
+    for (int i = 0; i < pits; ++i) {
+        const pitPatch& p = w.aTextureMapRecords[i];
+        // A pit's cell lies within one chunk; its vertices may be shared
+        // with the next.
+        for (const float dx : {0.0f, terrain::CELL_SIZE})
+            for (const float dz : {0.0f, terrain::CELL_SIZE})
+                whole.set(static_cast<size_t>(cellOf(p.m_aCorner[0] + dx) * terrain::CHUNKS_PER_SIDE +
+                                              cellOf(p.m_aCorner[1] + dz)));
+    }
+    const int count = std::min(w.m_aChunks.size(), terrain::CHUNK_COUNT);
+    for (int i = 0; i < count; ++i)
+        if (chunkSpansPlayAreaEdge(w.m_aChunks[i].m_iCellX) || chunkSpansPlayAreaEdge(w.m_aChunks[i].m_iCellZ))
+            whole.set(static_cast<size_t>(i));
+    return whole;
+}
+
 // Picks each visible chunk's detail and puts the origins behind the
 // background patches in the instance buffer.
 void uploadChunkOrigins(uiMapView& w)
 {
-    splitChunksByDetail(w.m_aChunks, w.m_bOptimizeTerrain, gChunkLists);
+    const float coarseFrom = frame::coarseChunkDistance(gSettings.bAnisotropic, gSettings.iTextureQuality);
+    const std::bitset<terrain::CHUNK_COUNT> keepWhole =
+        coarseFrom < frame::FAR_CHUNK_DISTANCE ? chunksKeptWhole(w) : std::bitset<terrain::CHUNK_COUNT>();
+    splitChunksByDetail(w.m_aChunks, w.m_bOptimizeTerrain, gChunkLists, coarseFrom, &keepWhole);
     w.m_iNearChunks = gChunkLists.m_iNearCount;
     w.m_iFarChunks = gChunkLists.m_iFarCount;
-    w.m_iTrianglesOptimized =
-        w.m_iNearChunks * frame::NEAR_CHUNK_TRIANGLES + w.m_iFarChunks * frame::FAR_CHUNK_TRIANGLES;
+    w.m_iCoarseChunks = gChunkLists.m_iCoarseCount;
+    w.m_iTrianglesOptimized = w.m_iNearChunks * frame::NEAR_CHUNK_TRIANGLES +
+                              w.m_iCoarseChunks * frame::COARSE_CHUNK_TRIANGLES +
+                              (w.m_iFarChunks - w.m_iCoarseChunks) * frame::FAR_CHUNK_TRIANGLES;
     const int count = w.m_iNearChunks + w.m_iFarChunks;
-    // The terrain's draws pick each chunk's program in this order.
+    // The terrain's draws pick each chunk's program and patch in this order.
     w.m_aDrawnChunkOrder.assign(gChunkLists.m_aChunks, gChunkLists.m_aChunks + count);
+    w.m_aCoarseChunks.reset();
+    for (int i = 0; i < w.m_iCoarseChunks; ++i)
+        w.m_aCoarseChunks.set(static_cast<size_t>(gChunkLists.m_aChunks[w.m_iNearChunks + i]));
     if (count == 0 || w.m_iTerrainPatchInstanceVBO == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, w.m_iTerrainPatchInstanceVBO);
     glBufferSubData(GL_ARRAY_BUFFER, BACKGROUND_PATCHES * sizeof(vec2), count * sizeof(vec2), gChunkLists.m_aOrigins);
@@ -433,11 +470,20 @@ void resolveAndPostProcess(uiMapView& w)
 
 } // namespace
 
-void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists)
+float frame::coarseChunkDistance(bool anisotropic, int textureQuality)
 {
-    vec2 far[terrain::CHUNK_COUNT];
-    int farChunks[terrain::CHUNK_COUNT];
-    lists.m_iNearCount = lists.m_iFarCount = 0;
+    return terrainLayers::filteringFor(anisotropic, textureQuality) == layerFiltering::nearestLevel
+               ? COARSE_CHUNK_DISTANCE
+               : FAR_CHUNK_DISTANCE;
+}
+
+void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists,
+                         float coarseFrom, const std::bitset<terrain::CHUNK_COUNT>* keepWhole)
+{
+    vec2 coarse[terrain::CHUNK_COUNT], far[terrain::CHUNK_COUNT];
+    int coarseChunks[terrain::CHUNK_COUNT], farChunks[terrain::CHUNK_COUNT];
+    int coarseCount = 0, farCount = 0;
+    lists.m_iNearCount = 0;
     const int count = std::min(chunks.size(), terrain::CHUNK_COUNT);
     for (int i = 0; i < count; ++i) {
         const terrainChunk& c = chunks[i];
@@ -446,15 +492,23 @@ void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize,
                           terrain::GRID_ORIGIN + terrain::CHUNK_SIZE * static_cast<float>(c.m_iCellZ));
         // A chunk that dips into the water is always drawn whole.
         if (optimize && c.m_flCameraDist > frame::FAR_CHUNK_DISTANCE && c.m_flLowestGround > 0.0f) {
-            farChunks[lists.m_iFarCount] = i;
-            far[lists.m_iFarCount++] = origin;
+            farChunks[farCount] = i;
+            far[farCount++] = origin;
+        } else if (optimize && c.m_flCameraDist > coarseFrom && c.m_flLowestGround > terrainCase::DRY_GROUND &&
+                   !(keepWhole && (*keepWhole)[static_cast<size_t>(i)])) {
+            coarseChunks[coarseCount] = i;
+            coarse[coarseCount++] = origin;
         } else {
             lists.m_aChunks[lists.m_iNearCount] = i;
             lists.m_aOrigins[lists.m_iNearCount++] = origin;
         }
     }
-    std::copy(far, far + lists.m_iFarCount, lists.m_aOrigins + lists.m_iNearCount);
-    std::copy(farChunks, farChunks + lists.m_iFarCount, lists.m_aChunks + lists.m_iNearCount);
+    std::copy(coarse, coarse + coarseCount, lists.m_aOrigins + lists.m_iNearCount);
+    std::copy(coarseChunks, coarseChunks + coarseCount, lists.m_aChunks + lists.m_iNearCount);
+    std::copy(far, far + farCount, lists.m_aOrigins + lists.m_iNearCount + coarseCount);
+    std::copy(farChunks, farChunks + farCount, lists.m_aChunks + lists.m_iNearCount + coarseCount);
+    lists.m_iCoarseCount = coarseCount;
+    lists.m_iFarCount = coarseCount + farCount;
 }
 
 bool framePassMayBegin(const char* pass)

@@ -206,7 +206,7 @@ keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
     addIds(in, {w.m_iElevationTexture, w.m_iBackgroundElevationTexture, w.m_aiTextureMap[0], w.m_aiTextureMap[1],
                 w.m_iTerrainTextureArray, w.m_iShadowMap, w.m_iLowShadowMap, w.m_iPitHeightTexture, w.m_iSkyTexture,
                 w.m_iSkyWinterTexture, w.m_iSunTexture, w.m_iSunInstance, w.m_iTextureMapRecords, w.m_iNearChunks,
-                w.m_iFarChunks, w.m_renderLimits.iRenderWidth, w.m_renderLimits.iRenderHeight});
+                w.m_iFarChunks, w.m_iCoarseChunks, w.m_renderLimits.iRenderWidth, w.m_renderLimits.iRenderHeight});
     in.add(chunkOrderSum(w.m_aDrawnChunkOrder));
     // The texture map is drawn before the scene, so its fingerprint is this
     // frame's.

@@ -137,18 +137,6 @@ unsigned terrainSeasonBits(const uiMapView& w)
     return bits;
 }
 
-// Whether a chunk's vertices reach past the play area's edge, where the
-// band is drawn: the band interpolates between vertices, so a chunk whose
-// span holds the edge shows it, and one wholly inside or far outside not.
-bool chunkSpansBorder(int cell)
-{
-    constexpr float margin = 20.0f;
-    const float lo = terrain::GRID_ORIGIN + static_cast<float>(cell) * terrain::CHUNK_SIZE;
-    const float hi = lo + terrain::CHUNK_SIZE;
-    const auto holds = [&](float edge) { return lo <= edge + margin && hi >= edge - margin; };
-    return holds(terrain::PLAY_AREA_HALF) || holds(-terrain::PLAY_AREA_HALF);
-}
-
 unsigned terrainChunkBits(const uiMapView& w, int chunk)
 {
     const auto& chunks = w.m_aChunks;
@@ -156,9 +144,12 @@ unsigned terrainChunkBits(const uiMapView& w, int chunk)
     const int cx = chunks[chunk].m_iCellX, cz = chunks[chunk].m_iCellZ;
     if (cx < 0 || cz < 0 || cx >= terrain::CHUNKS_PER_SIDE || cz >= terrain::CHUNKS_PER_SIDE)
         return terrainCase::GENERAL;
-    unsigned bits =
-        w.m_aPaintedChunks[static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz)] ? terrainCase::PAINTED : 0u;
-    if (chunkSpansBorder(cx) || chunkSpansBorder(cz)) bits |= terrainCase::BORDER;
+    const size_t index = static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz);
+    const paintedChunks& painted = w.m_aPaintedChunks;
+    unsigned bits = (painted.m_aFurrows[index] ? terrainCase::FURROWS : 0u) |
+                    (painted.m_aRoads[index] ? terrainCase::ROADS : 0u) |
+                    (painted.m_aLeaves[index] ? terrainCase::LEAVES : 0u);
+    if (chunkSpansPlayAreaEdge(cx) || chunkSpansPlayAreaEdge(cz)) bits |= terrainCase::BORDER;
     if (w.m_flSnowAmount >= 1.0f) return bits;
     // The elevation texture's filtering reaches into the next chunks.
     for (int x = std::max(0, cx - 1); x <= std::min(terrain::CHUNKS_PER_SIDE - 1, cx + 1); ++x)
@@ -223,7 +214,29 @@ void drawChunkRuns(uiMapView& w, int first, int count, GLenum mode, int indexes,
     }
 }
 
+// How many of the reduced chunks from `first` on the frame drew coarse.
+int coarseChunksLeading(const uiMapView& w, int first, int count)
+{
+    const std::vector<int>& order = w.m_aDrawnChunkOrder;
+    int coarse = 0;
+    while (coarse < count && first + coarse < static_cast<int>(order.size())) {
+        const int chunk = order[static_cast<size_t>(first + coarse)];
+        if (chunk < 0 || chunk >= terrain::CHUNK_COUNT || !w.m_aCoarseChunks[static_cast<size_t>(chunk)]) break;
+        ++coarse;
+    }
+    return coarse;
+}
+
 } // namespace
+
+bool chunkSpansPlayAreaEdge(int cell)
+{
+    constexpr float margin = 20.0f;
+    const float lo = terrain::GRID_ORIGIN + static_cast<float>(cell) * terrain::CHUNK_SIZE;
+    const float hi = lo + terrain::CHUNK_SIZE;
+    const auto holds = [&](float edge) { return lo <= edge + margin && hi >= edge - margin; };
+    return holds(terrain::PLAY_AREA_HALF) || holds(-terrain::PLAY_AREA_HALF);
+}
 
 void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass)
 {
@@ -235,7 +248,11 @@ void uiMapView::drawTerrain(int& nearCount, int& farCount, const mat4& viewProj,
     const terrainFootprint footprint = chooseTerrainFootprint(*this, pass);
     const int strip = m_iTerrainPatchStripCount, fan = m_iTerrainPatchFanCount;
     drawChunkRuns(*this, 0, nearCount, GL_TRIANGLE_STRIP, strip, 0, viewProj, pass, footprint);
-    drawChunkRuns(*this, nearCount, farCount, GL_TRIANGLE_FAN, fan, strip, viewProj, pass, footprint);
+    // The reduced chunks the frame chose coarse lead the rest.
+    const int coarse = coarseChunksLeading(*this, nearCount, farCount);
+    drawChunkRuns(*this, nearCount, coarse, GL_TRIANGLES, m_iTerrainPatchCoarseCount, strip + fan, viewProj, pass,
+                  footprint);
+    drawChunkRuns(*this, nearCount + coarse, farCount - coarse, GL_TRIANGLE_FAN, fan, strip, viewProj, pass, footprint);
     // The scenery ring reads the texture map wrapped around and may dip
     // into the water anywhere.
     bindTextureToUnit(TERRAIN_UNIT_ELEVATION, GL_TEXTURE_2D, m_iBackgroundElevationTexture);

@@ -23,6 +23,12 @@ struct terrainFootprint {
 // What the ground shows in this pass; the reflection shows no selection.
 terrainFootprint chooseTerrainFootprint(uiMapView& world, int pass);
 
+// Whether the chunks of this column (or row) of the grid reach past the
+// play area's edge, where the ground shows its red band: the band is
+// measured at the vertices, so a chunk whose span holds the edge shows it,
+// and one wholly inside or far outside not.
+bool chunkSpansPlayAreaEdge(int cell);
+
 namespace ent {
 class base;
 }

@@ -155,7 +155,7 @@ int chunkCell(float coordinate)
     return std::clamp(cell, 0, terrain::CHUNKS_PER_SIDE - 1);
 }
 
-void markSquare(paintedChunks& painted, float x, float z, float reach)
+void markSquare(paintedChunks::chunks& painted, float x, float z, float reach)
 {
     for (int cx = chunkCell(x - reach); cx <= chunkCell(x + reach); ++cx)
         for (int cz = chunkCell(z - reach); cz <= chunkCell(z + reach); ++cz)
@@ -163,7 +163,7 @@ void markSquare(paintedChunks& painted, float x, float z, float reach)
 }
 
 // The links of one run as the road program reads them from the buffer.
-void markRoadRun(paintedChunks& painted, uint32_t buffer, int firstSlot, int count)
+void markRoadRun(paintedChunks::chunks& painted, uint32_t buffer, int firstSlot, int count)
 {
     if (count <= 0 || buffer == 0) return;
     std::vector<RoadLink> links(static_cast<size_t>(count));
@@ -198,31 +198,11 @@ textureMap::cellBox textureMap::treeMarkCells(const uiMapView& w)
                    blockStart(box.m_iMaxZ) + TREE_MARK_BLOCK - 1};
 }
 
-paintedChunks findPaintedChunks(uiMapView& w)
+namespace {
+
+// The map wraps around: the texels of one edge filter into the other's.
+void markAcrossTheEdges(paintedChunks::chunks& painted)
 {
-    paintedChunks painted;
-    if (w.m_aChunks.size() != terrain::CHUNK_COUNT) return painted.set();
-    markRoadRun(painted, w.m_iRoadLinkVBO, 0, linksInRun(w.m_iUploadedLinks, RoadLink::REGULAR_LIMIT));
-    markRoadRun(painted, w.m_iRoadLinkVBO, RoadLink::REGULAR_LIMIT,
-                linksInRun(w.m_iPavedLinksCount, RoadLink::REGULAR_SLOTS - RoadLink::REGULAR_LIMIT));
-    markRoadRun(painted, w.m_iRoadLinkVBO, RoadLink::REGULAR_SLOTS,
-                linksInRun(w.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS));
-    // A tree's spot stays within its chunk's neighbours.
-    const textureMap::cellBox treeCells = textureMap::treeMarkCells(w);
-    for (const terrainChunk& chunk : w.m_aChunks)
-        if (!chunk.m_aTreeGroups.isEmpty() && treeCells.holds(chunk.m_iCellX, chunk.m_iCellZ))
-            markSquare(painted,
-                       terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellX) + 0.5f) * terrain::CHUNK_SIZE,
-                       terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellZ) + 0.5f) * terrain::CHUNK_SIZE,
-                       terrain::CHUNK_SIZE * 0.5f + TREE_REACH);
-    for (ent::base* b : w.m_aBuildings) {
-        const pointList* mesh = groundMesh(w, b);
-        if (!mesh) continue;
-        float reach = 0.0f;
-        for (const vec3& p : mesh->m_aPoints) reach = std::max(reach, std::sqrt(p.x * p.x + p.z * p.z));
-        markSquare(painted, b->m_vPos.x, b->m_vPos.z, reach * MESH_SCALE_ALLOWANCE + MARK_MARGIN);
-    }
-    // The map wraps around: the texels of one edge filter into the other's.
     constexpr int last = terrain::CHUNKS_PER_SIDE - 1;
     for (int k = 0; k <= last; ++k) {
         const auto both = [&](int a, int b) {
@@ -233,6 +213,56 @@ paintedChunks findPaintedChunks(uiMapView& w)
         both(k, last * terrain::CHUNKS_PER_SIDE + k);
         both(k * terrain::CHUNKS_PER_SIDE, k * terrain::CHUNKS_PER_SIDE + last);
     }
+}
+
+} // namespace
+
+paintedChunks paintedChunks::everywhere()
+{
+    paintedChunks all;
+    all.m_aFurrows.set();
+    all.m_aRoads.set();
+    all.m_aLeaves.set();
+    return all;
+}
+
+namespace {
+
+// A mark drawn into both layers' channels of the one kind: its chunks.
+paintedChunks::chunks& marksOf(paintedChunks& painted, textureMap::roadOutput output)
+{
+    return output == textureMap::PLOWED_FURROWS ? painted.m_aFurrows : painted.m_aRoads;
+}
+
+} // namespace
+
+paintedChunks findPaintedChunks(uiMapView& w)
+{
+    paintedChunks painted;
+    if (w.m_aChunks.size() != terrain::CHUNK_COUNT) return paintedChunks::everywhere();
+    markRoadRun(marksOf(painted, textureMap::REGULAR_ROADS), w.m_iRoadLinkVBO, 0,
+                linksInRun(w.m_iUploadedLinks, RoadLink::REGULAR_LIMIT));
+    markRoadRun(marksOf(painted, textureMap::PAVED_ROADS), w.m_iRoadLinkVBO, RoadLink::REGULAR_LIMIT,
+                linksInRun(w.m_iPavedLinksCount, RoadLink::REGULAR_SLOTS - RoadLink::REGULAR_LIMIT));
+    markRoadRun(marksOf(painted, textureMap::PLOWED_FURROWS), w.m_iRoadLinkVBO, RoadLink::REGULAR_SLOTS,
+                linksInRun(w.m_iPlowedLinksCount, RoadLink::PLOWED_SLOTS));
+    // A tree's spot stays within its chunk's neighbours.
+    const textureMap::cellBox treeCells = textureMap::treeMarkCells(w);
+    for (const terrainChunk& chunk : w.m_aChunks)
+        if (!chunk.m_aTreeGroups.isEmpty() && treeCells.holds(chunk.m_iCellX, chunk.m_iCellZ))
+            markSquare(painted.m_aLeaves,
+                       terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellX) + 0.5f) * terrain::CHUNK_SIZE,
+                       terrain::GRID_ORIGIN + (static_cast<float>(chunk.m_iCellZ) + 0.5f) * terrain::CHUNK_SIZE,
+                       terrain::CHUNK_SIZE * 0.5f + TREE_REACH);
+    for (ent::base* b : w.m_aBuildings) {
+        const pointList* mesh = groundMesh(w, b);
+        if (!mesh) continue;
+        float reach = 0.0f;
+        for (const vec3& p : mesh->m_aPoints) reach = std::max(reach, std::sqrt(p.x * p.x + p.z * p.z));
+        markSquare(painted.m_aRoads, b->m_vPos.x, b->m_vPos.z, reach * MESH_SCALE_ALLOWANCE + MARK_MARGIN);
+    }
+    for (paintedChunks::chunks* kind : {&painted.m_aFurrows, &painted.m_aRoads, &painted.m_aLeaves})
+        markAcrossTheEdges(*kind);
     return painted;
 }
 

@@ -77,8 +77,18 @@ uint64_t textureMapFingerprint(uiMapView& world);
 // drawn (read back from its buffer), every chunk with trees within the
 // tree mark cells and
 // every building's ground mesh, and both edges of the map where either has
-// some, since the map wraps. The terrain reads the map only there.
-using paintedChunks = std::bitset<terrain::CHUNK_COUNT>;
+// some, since the map wraps. The terrain reads the map only there, and of
+// each kind of mark only where that kind may lie: each is read from its own
+// channels and drawn from its own ground layer.
+struct paintedChunks {
+    using chunks = std::bitset<terrain::CHUNK_COUNT>;
+    chunks m_aFurrows; // ploughed links: the first layer's red
+    chunks m_aRoads;   // road and paved links, trodden ground: the first layer's green and blue, the second's blue
+    chunks m_aLeaves;  // the trees' spots: the second layer's red
+    // Every kind on every chunk, as before the map is first drawn.
+    static paintedChunks everywhere();
+    chunks any() const { return m_aFurrows | m_aRoads | m_aLeaves; }
+};
 paintedChunks findPaintedChunks(uiMapView& world);
 void drawRoadRuns(uiMapView& world, textureMapDraws& draws);
 void drawTreeGroups(const uiMapView& world, textureMapDraws& draws);

@@ -39,6 +39,7 @@
 #include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
+#include "render/texture_map_pass.h"
 #include "render/view_state.h"
 #include "save/saved_view.h"
 #include "world/name_lists.h"
@@ -246,7 +247,11 @@ public:
     bool m_bDrawDebugLines = true;
     int m_iTrianglesOptimized = 0;
     int m_iNearChunks = 0;
+    // The reduced chunks, the coarse ones among them first.
     int m_iFarChunks = 0;
+    int m_iCoarseChunks = 0;
+    // The chunks this frame draws from the coarse patch (by chunk index).
+    std::bitset<terrain::CHUNK_COUNT> m_aCoarseChunks;
     uint32_t m_iPitHeightTexture = 0;
     uint32_t m_iScreenOverlayProgram = 0;
     uint32_t m_iScreenQuadVAO = 0;
@@ -398,6 +403,8 @@ public:
     uint32_t m_iTerrainPatchInstanceVBO = 0;
     int m_iTerrainPatchStripCount = 0;
     int m_iTerrainPatchFanCount = 0;
+    // The coarse patch's triangle list, behind the fan in the index buffer.
+    int m_iTerrainPatchCoarseCount = 0;
     uint32_t m_iPitPatchVAO = 0;
     uint32_t m_iPitPatchMeshVBO = 0;
     uint32_t m_iPitPatchVBO = 0;
@@ -465,7 +472,7 @@ public:
     int m_iTextureMapDraws = 0;
     // The chunks the texture map may hold marks over: the terrain draws the
     // others without reading it. All of them until the map is first drawn.
-    std::bitset<terrain::CHUNK_COUNT> m_aPaintedChunks = std::bitset<terrain::CHUNK_COUNT>().set();
+    paintedChunks m_aPaintedChunks = paintedChunks::everywhere();
     uint32_t m_iBloomFBO = 0;
     uint32_t m_aiBloomTextures[2] = {};
     uint32_t m_iBloomDepthBuffer = 0;

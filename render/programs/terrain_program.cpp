@@ -1,6 +1,7 @@
 #include "render/programs/terrain_program.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
@@ -219,14 +220,22 @@ void main()
     float smoothNoise = min(1.0, layer(t * 20.0, LAYER_SNOWY_ROAD).a + 0.1 * fineNoise);
     float smootherNoise = layer(t * 2.0, LAYER_SNOWY_ROAD).a;
     vec4 e = texture(u_iElevationMap, t);
-#if CASE_PAINTED
-    vec4 ploughed = layer(tc, LAYER_PLOUGHED);
-    vec4 road = layer(tc, LAYER_ROAD);
-    vec4 leaves = layer(t * 500.0, LAYER_LEAVES);
+#if CASE_FURROWS || CASE_ROADS
     vec4 paint0 = texture(u_iTextureMap0, v_vPaintCoord);
+#endif
+#if CASE_LEAVES || CASE_ROADS
     vec4 paint1 = texture(u_iTextureMap1, v_vPaintCoord);
 #else
     const vec4 paint1 = vec4(0.0);
+#endif
+#if CASE_FURROWS
+    vec4 ploughed = layer(tc, LAYER_PLOUGHED);
+#endif
+#if CASE_ROADS
+    vec4 road = layer(tc, LAYER_ROAD);
+#endif
+#if CASE_LEAVES
+    vec4 leaves = layer(t * 500.0, LAYER_LEAVES);
 #endif
 #if CASE_SNOW
     vec4 snow = layer(tc, LAYER_SNOW);
@@ -249,14 +258,14 @@ void main()
     if (smoothNoise < 0.11)
         c = mix(c, flowers, max(0.0, 1.0 - 5.0 * paint1.r) * flowers.a * u_flFlowersAmount * 0.7);
 #endif
-#if CASE_PAINTED
+#if CASE_LEAVES
     c = mix(c, vec4(leaves.rgb, 1.0), min(0.5, leaves.a * smoothstep(0.145, 0.65, paint1.r)));
 #endif
 #if CASE_UNDER_WATER
     if (u_flSnowAmount < 1.0)
         c = mix(layer(t * 500.0, LAYER_UNDER_WATER), c, smoothstep(4.0, 7.0, height + 2.0 * g));
 #endif
-#if CASE_PAINTED
+#if CASE_FURROWS
     c = mix(c, ploughed, smoothstep(0.01, 0.1, paint0.r - 0.058689 * g));
 #endif
 
@@ -275,12 +284,12 @@ void main()
         }
         c.rgb = mix(c.rgb, c.rgb - 0.1, wet);
         c = mix(c, vec4(snow.rgb, 1.0), s);
-#if CASE_PAINTED
+#if CASE_ROADS
         road.rgb = mix(road.rgb, road.rgb - 0.1, wet);
 #endif
     }
 #endif
-#if CASE_PAINTED
+#if CASE_ROADS
     vec4 roadColor = mix(road, vec4(snowyRoad.rgb, 1.0), s);
     c = mix(c, roadColor, smoothstep(0.01, 0.1, paint0.b - 0.058689 * g));
     // Paved links mark layer 1 blue: full road, no worn edges.
@@ -338,6 +347,9 @@ std::string caseDefines(unsigned bits, bool shadows)
         defines += std::string("#define ") + name + (on ? " 1\n" : " 0\n");
     };
     define("CASE_PAINTED", bits & terrainCase::PAINTED);
+    define("CASE_FURROWS", bits & terrainCase::FURROWS);
+    define("CASE_ROADS", bits & terrainCase::ROADS);
+    define("CASE_LEAVES", bits & terrainCase::LEAVES);
     define("CASE_UNDER_WATER", bits & terrainCase::UNDER_WATER);
     define("CASE_SNOW", bits & terrainCase::SNOW);
     define("CASE_GREEN", bits & terrainCase::GREEN);
@@ -472,6 +484,48 @@ std::vector<uint16_t> makePatchIndexes()
     return indexes;
 }
 
+std::vector<uint16_t> makeCoarsePatchIndexes(int step)
+{
+    std::vector<uint16_t> indexes;
+    const int last = PATCH_SIDE - 1;
+    if (step < 1 || last % step != 0) return indexes;
+    const auto at = [](int i, int j) { return static_cast<uint16_t>(i * PATCH_SIDE + j); };
+    // The strip's first triangle turns clockwise seen from above in (i, j).
+    const auto triangle = [&](int ai, int aj, int bi, int bj, int ci, int cj) {
+        const int turn = (bi - ai) * (cj - aj) - (bj - aj) * (ci - ai);
+        if (turn == 0) return;
+        if (turn > 0) std::swap(bi, ci), std::swap(bj, cj);
+        indexes.insert(indexes.end(), {at(ai, aj), at(bi, bj), at(ci, cj)});
+    };
+    for (int i0 = 0; i0 < last; i0 += step)
+        for (int j0 = 0; j0 < last; j0 += step) {
+            const int i1 = i0 + step, j1 = j0 + step;
+            if (i0 > 0 && j0 > 0 && i1 < last && j1 < last) {
+                triangle(i0, j0, i1, j0, i1, j1);
+                triangle(i0, j0, i1, j1, i0, j1);
+                continue;
+            }
+            // Once around the block's edge: every point on the patch's
+            // border, only the corners elsewhere.
+            std::vector<std::pair<int, int>> ring;
+            const auto edge = [&](int fi, int fj, int di, int dj, bool onBorder) {
+                for (int k = 0; k < step; ++k)
+                    if (k == 0 || onBorder) ring.emplace_back(fi + di * k, fj + dj * k);
+            };
+            edge(i0, j0, 1, 0, j0 == 0);
+            edge(i1, j0, 0, 1, i1 == last);
+            edge(i1, j1, -1, 0, j1 == last);
+            edge(i0, j1, 0, -1, i0 == 0);
+            const int ci = i0 + step / 2, cj = j0 + step / 2;
+            for (size_t k = 0; k < ring.size(); ++k) {
+                const auto& a = ring[k];
+                const auto& b = ring[(k + 1) % ring.size()];
+                triangle(ci, cj, a.first, a.second, b.first, b.second);
+            }
+        }
+    return indexes;
+}
+
 std::vector<terrainVertex> makePitPatchMesh()
 {
     constexpr float step = terrain::CELL_SIZE / PIT_PATCH_SQUARES;
@@ -522,9 +576,12 @@ void uiMapView::createTerrainProgram()
     glBindVertexArray(m_iTerrainPatchVAO);
     m_iTerrainPatchVBO = makeBuffer(GL_ARRAY_BUFFER, makePatchPoints());
     floatAttribute(m_iTerrainProgram, "in_vPos", 2, sizeof(vec2), 0, 0);
-    const std::vector<uint16_t> indexes = makePatchIndexes();
+    std::vector<uint16_t> indexes = makePatchIndexes();
     m_iTerrainPatchStripCount = gridStripLength(terrain::CELLS_PER_CHUNK);
     m_iTerrainPatchFanCount = static_cast<int>(indexes.size()) - m_iTerrainPatchStripCount;
+    const std::vector<uint16_t> coarse = makeCoarsePatchIndexes(COARSE_PATCH_STEP);
+    indexes.insert(indexes.end(), coarse.begin(), coarse.end());
+    m_iTerrainPatchCoarseCount = static_cast<int>(coarse.size());
     m_iTerrainPatchIBO = makeBuffer(GL_ELEMENT_ARRAY_BUFFER, indexes);
     m_iTerrainPatchInstanceVBO = makeBuffer(GL_ARRAY_BUFFER, std::vector<vec2>(PATCH_INSTANCE_CAPACITY));
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(kBackgroundPatchCorners), kBackgroundPatchCorners);

@@ -36,14 +36,15 @@ struct terrainLocations {
 };
 
 // What a run of ground shows, as bits: the program compiled for a run's
-// bits leaves out every layer whose weight is zero there, and the work of
+// bits leaves out every layer whose weight is zero there (the texture map's
+// marks by their kind: each kind reads its own channels and layer), and the work of
 // the outlines, pits and shadows it cannot meet, and draws the same pixels
 // as the general program, which has every bit but DEPTH_ONLY. On a software
 // driver each layer left out is a texture lookup less per pixel, and each
 // value the vertices no longer hand on is one less to interpolate.
 namespace terrainCase {
 enum bit : unsigned {
-    PAINTED = 1u,      // the texture map may hold marks over it
+    FURROWS = 1u,      // the texture map may hold ploughed furrows over it
     UNDER_WATER = 2u,  // ground low enough to show the under-water layer, snow below 1
     SNOW = 4u,         // a snow amount other than 0
     GREEN = 8u,        // an autumn amount below 1
@@ -53,8 +54,11 @@ enum bit : unsigned {
     DEPTH_ONLY = 128u, // a shadow map's pass: white, nothing looked up
     FOOTPRINT = 256u,  // an outline on the ground: the selection, the camp's ghost, the brush
     BORDER = 512u,     // ground near the play area's edge, which shows its red band
+    ROADS = 1024u,     // roads, paved roads or the trodden ground under buildings
+    LEAVES = 2048u,    // fallen leaves under the trees
 };
-inline constexpr unsigned COUNT = 1024;
+inline constexpr unsigned PAINTED = FURROWS | ROADS | LEAVES;
+inline constexpr unsigned COUNT = 4096;
 inline constexpr unsigned GENERAL =
     PAINTED | UNDER_WATER | SNOW | GREEN | AUTUMN | FLOWERS | PIT_PATCHES | FOOTPRINT | BORDER;
 // Ground lower than this, or next to such ground, may show the water's
@@ -72,6 +76,9 @@ struct terrainCaseProgram {
 constexpr int PATCH_SIDE = terrain::CELLS_PER_CHUNK + 1; // points per side
 constexpr int PATCH_POINTS = PATCH_SIDE * PATCH_SIDE;
 constexpr int PATCH_FAN_INDEXES = 131;
+// The coarse patch takes every COARSE_PATCH_STEP-th point inside and keeps
+// every border point, so it meets a full or reduced neighbour without a crack.
+constexpr int COARSE_PATCH_STEP = 2;
 // Instance slots: the scenery ring first, the chunks the frame picks after
 // it; every chunk of the grid fits, however many of them the view takes in.
 constexpr int BACKGROUND_PATCHES = 12;
@@ -101,6 +108,10 @@ extern const vec2 kBackgroundPatchCorners[BACKGROUND_PATCHES];
 std::vector<vec2> makePatchPoints();
 // The full-detail strip, then the low-detail fan that keeps the same border.
 std::vector<uint16_t> makePatchIndexes();
+// The coarse patch's triangles: a two-triangle square for each step x step
+// block inside, and for each block on the border a fan from its centre
+// through every border point it holds. Wound as the strip is.
+std::vector<uint16_t> makeCoarsePatchIndexes(int step);
 // The pit patch's triangles, the point in the first two floats of each record.
 std::vector<terrainVertex> makePitPatchMesh();
 

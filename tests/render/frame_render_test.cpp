@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,67 @@ TEST(FrameChunks, DistantDryChunksAreDrawnFromTheReducedPatch)
     EXPECT_EQ(lists.m_iFarCount, terrain::CHUNK_COUNT);
 }
 
+// The coarse band lies between the near chunks and the reduced ones, and
+// only dry chunks that hold no pit and no stretch of the play area's edge
+// enter it; they lead the far part of the array.
+TEST(FrameChunks, ChunksInTheCoarseBandLeadTheReducedOnes)
+{
+    chunk_array<terrainChunk> chunks;
+    const struct {
+        float distance;
+        float lowest;
+        bool keptWhole;
+        const char* list;
+    } kinds[] = {{100.0f, 100.0f, false, "near"},    {1300.0f, 100.0f, false, "coarse"},
+                 {2900.0f, 100.0f, false, "coarse"}, {1300.0f, 20.0f, false, "near"},
+                 {1300.0f, 100.0f, true, "near"},    {3100.0f, 100.0f, false, "far"},
+                 {3100.0f, 20.0f, true, "far"},      {1200.0f, 100.0f, false, "near"}};
+    std::bitset<terrain::CHUNK_COUNT> keepWhole;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        terrainChunk c;
+        c.m_iCellX = static_cast<int>(i);
+        c.m_bVisible = true;
+        c.m_flCameraDist = kinds[i].distance;
+        c.m_flLowestGround = kinds[i].lowest;
+        chunks.push(c);
+        keepWhole.set(i, kinds[i].keptWhole);
+    }
+    chunkDetailLists lists;
+    splitChunksByDetail(chunks, true, lists, frame::COARSE_CHUNK_DISTANCE, &keepWhole);
+    ASSERT_EQ(lists.m_iNearCount, 4);
+    ASSERT_EQ(lists.m_iCoarseCount, 2);
+    ASSERT_EQ(lists.m_iFarCount, 4);
+    for (int slot = 0; slot < 8; ++slot) {
+        const char* expected = slot < 4 ? "near" : slot < 6 ? "coarse" : "far";
+        EXPECT_STREQ(kinds[lists.m_aChunks[slot]].list, expected) << "slot " << slot;
+    }
+    // Without the optimisation every chunk is whole; at the reduced patch's
+    // distance the band is empty.
+    splitChunksByDetail(chunks, false, lists, frame::COARSE_CHUNK_DISTANCE, &keepWhole);
+    EXPECT_EQ(lists.m_iNearCount, 8);
+    EXPECT_EQ(lists.m_iFarCount, 0);
+    splitChunksByDetail(chunks, true, lists, frame::FAR_CHUNK_DISTANCE, &keepWhole);
+    EXPECT_EQ(lists.m_iCoarseCount, 0);
+    EXPECT_EQ(lists.m_iFarCount, 2);
+}
+
+// The coarse band is the lowered settings' alone: anisotropic filtering or
+// textures at "Normal" keep every chunk within the reduced patch's distance
+// whole, as the player chose the ground's detail.
+TEST(FrameChunks, OnlyLoweredTexturesWithoutAnisotropyDrawACoarseBand)
+{
+    const struct {
+        bool anisotropic;
+        int textureQuality;
+        float coarseFrom;
+    } cases[] = {{false, 1, frame::FAR_CHUNK_DISTANCE},    {true, 1, frame::FAR_CHUNK_DISTANCE},
+                 {true, 2, frame::FAR_CHUNK_DISTANCE},     {false, 2, frame::COARSE_CHUNK_DISTANCE},
+                 {false, 4, frame::COARSE_CHUNK_DISTANCE}, {false, 8, frame::COARSE_CHUNK_DISTANCE}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frame::coarseChunkDistance(c.anisotropic, c.textureQuality), c.coarseFrom)
+            << c.anisotropic << " " << c.textureQuality;
+}
+
 // The main view draws distant dry ground from the reduced patch; the
 // mirrored view takes every visible chunk whole.
 TEST_F(FrameGL, OnlyTheMainViewDrawsDistantDryGroundReduced)
@@ -528,28 +591,44 @@ TEST_F(FrameReadback, ThePostPassFillsTheWindowFromAReducedResolution)
 }
 
 // From high above, the ground fills the view whether its chunks are drawn
-// from the full strips or from the reduced fans: neither leaves a hole nor
-// turns its back to the camera.
-TEST_F(FrameReadback, NearStripsAndFarFansBothCoverTheMap)
+// from the full strips, the coarse patches (textures lowered) or the
+// reduced fans: none leaves a hole nor turns its back to the camera. The
+// coarse band leaves whole the chunks that the play area's edge crosses.
+TEST_F(FrameReadback, NearStripsCoarsePatchesAndFarFansAllCoverTheMap)
 {
     gSettings.bBloom = false;
     gSettings.iShadowQuality = 0;
+    gSettings.bAnisotropic = false;
     makeTargets();
     buildLevel();
     uiMapView& w = world();
     w.m_vEyePos = vec3(0.0f, 3000.0f, 0.01f);
     makeLookAt(&w.m_mView, w.m_vEyePos, vec3(0.0f, 20.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f));
     w.m_matViewProj = w.m_mProjection * w.m_mView;
-    for (float distance : {100.0f, 5000.0f}) {
-        SCOPED_TRACE(distance);
+    const struct {
+        const char* picture;
+        float distance;
+        int textureQuality;
+        int near, coarse, far;
+    } cases[] = {{"frame_near_chunks", 100.0f, 1, terrain::CHUNK_COUNT, 0, 0},
+                 {"frame_middle_chunks", 2000.0f, 1, terrain::CHUNK_COUNT, 0, 0},
+                 {"frame_coarse_chunks", 2000.0f, 2, 240, terrain::CHUNK_COUNT - 240, terrain::CHUNK_COUNT - 240},
+                 {"frame_far_chunks", 5000.0f, 2, 0, 0, terrain::CHUNK_COUNT}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.picture);
+        gSettings.iTextureQuality = k.textureQuality;
         for (terrainChunk& c : w.m_aChunks) {
             c.m_bVisible = true;
-            c.m_flCameraDist = distance;
+            c.m_flCameraDist = k.distance;
             c.m_flMinHeight = 20.0f;
+            // Dry ground, as the coarse band takes no shore.
+            c.m_flLowestGround = 40.0f;
         }
         frameOverMagenta();
-        keepFrame(distance > 3000.0f ? "frame_far_chunks" : "frame_near_chunks", kSide);
-        EXPECT_EQ(distance > 3000.0f ? w.m_iFarChunks : w.m_iNearChunks, terrain::CHUNK_COUNT);
+        keepFrame(k.picture, kSide);
+        EXPECT_EQ(w.m_iNearChunks, k.near);
+        EXPECT_EQ(w.m_iCoarseChunks, k.coarse);
+        EXPECT_EQ(w.m_iFarChunks, k.far);
         for (int y = 4; y < kSide - 4; y += 2)
             for (int x = 4; x < kSide - 4; x += 2) ASSERT_FALSE(nearly(pixelAt(x, y), kSky)) << x << "," << y;
     }

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "platform/gl_functions.h"
+#include "render/frame_render.h"
 #include "render/programs/terrain_program.h"
 #include "render/terrain/terrain_mesh.h"
 #include "tests/render/level_map_fixture.h"
@@ -42,6 +43,38 @@ TEST(TerrainPatch, StripThenFanShareTheBorderOfOnePatch)
     for (int k = 0; k < PATCH_SIDE; ++k)
         for (int border : {k, 32 * 33 + k, k * 33, k * 33 + 32}) EXPECT_TRUE(ring.count(border)) << border;
     EXPECT_EQ(ring.size(), 128u);
+}
+
+// The coarse patch covers the patch once, turns its faces the way the
+// strip's do, and holds every border point, so its neighbours meet it
+// without cracks whatever their detail.
+TEST(TerrainPatch, CoarsePatchCoversThePatchAndKeepsItsBorder)
+{
+    const std::vector<vec2> points = makePatchPoints();
+    const std::vector<uint16_t> strip = makePatchIndexes();
+    const auto turn = [&](int a, int b, int c) {
+        const vec2 u = points[b] - points[a], v = points[c] - points[a];
+        return u.x * v.y - u.y * v.x;
+    };
+    ASSERT_LT(turn(strip[0], strip[1], strip[2]), 0.0f);
+    const std::vector<uint16_t> coarse = makeCoarsePatchIndexes(COARSE_PATCH_STEP);
+    ASSERT_EQ(coarse.size() % 3, 0u);
+    EXPECT_EQ(static_cast<int>(coarse.size() / 3), frame::COARSE_CHUNK_TRIANGLES);
+    double area = 0.0;
+    std::set<int> used;
+    for (size_t k = 0; k < coarse.size(); k += 3) {
+        const float t = turn(coarse[k], coarse[k + 1], coarse[k + 2]);
+        EXPECT_LT(t, 0.0f) << "triangle " << k / 3;
+        area += -t * 0.5;
+        used.insert(coarse.begin() + static_cast<long>(k), coarse.begin() + static_cast<long>(k) + 3);
+    }
+    EXPECT_NEAR(area, terrain::CHUNK_SIZE * terrain::CHUNK_SIZE, 1.0);
+    for (int k = 0; k < PATCH_SIDE; ++k)
+        for (int border : {k, 32 * 33 + k, k * 33, k * 33 + 32}) EXPECT_TRUE(used.count(border)) << border;
+    // Inside, only every other point: an inner block keeps its corners alone.
+    EXPECT_FALSE(used.count(5 * 33 + 5));
+    EXPECT_TRUE(used.count(8 * 33 + 8));
+    EXPECT_TRUE(makeCoarsePatchIndexes(5).empty());
 }
 
 TEST(TerrainPatch, PitPatchCoversOneCellAndTheRingTheScenery)

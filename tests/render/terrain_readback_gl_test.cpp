@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -464,13 +465,17 @@ GLuint randomLayers(int side, int layers)
 }
 
 constexpr int MARK_TEXELS_PER_CHUNK = 4;
-GLuint markedTextureMap(const std::function<bool(int, int)>& marked, uint8_t r, uint8_t g, uint8_t b)
+// The colour of each chunk's marks; black leaves it unmarked.
+using markColour = std::array<uint8_t, 3>;
+GLuint markedTextureMap(const std::function<markColour(int, int)>& colourOf)
 {
     constexpr int side = terrain::CHUNKS_PER_SIDE * MARK_TEXELS_PER_CHUNK;
     std::vector<uint8_t> texels(static_cast<size_t>(side * side * 4), 0);
     for (int cx = 0; cx < terrain::CHUNKS_PER_SIDE; ++cx)
         for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz) {
-            if (!marked(cx, cz)) continue;
+            const markColour colour = colourOf(cx, cz);
+            if (colour == markColour{0, 0, 0}) continue;
+            const uint8_t r = colour[0], g = colour[1], b = colour[2];
             // The map's rows run from the north: chunk row cz is texel row 31 - cz.
             const int row = (terrain::CHUNKS_PER_SIDE - 1 - cz) * MARK_TEXELS_PER_CHUNK;
             for (int y = row + 1; y < row + 3; ++y)
@@ -492,7 +497,9 @@ GLuint markedTextureMap(const std::function<bool(int, int)>& marked, uint8_t r, 
 
 // Each run of chunks drawn with the program of its case shows the pixels the
 // general program shows, in every season: what a case leaves out weighs
-// nothing where it draws (no marks off the marked chunks, no water layers
+// nothing where it draws (no marks off the marked chunks, no kind of mark
+// where only others lie: furrows, roads and leaves each in the channels
+// they are drawn into, no water layers
 // on high ground, no snow without snow, no grass out of its season, no
 // outline without one, no red band away from the play area's edge).
 TEST_F(TerrainReadbackGL, EveryCaseDrawsTheGeneralProgramsPixels)
@@ -502,13 +509,27 @@ TEST_F(TerrainReadbackGL, EveryCaseDrawsTheGeneralProgramsPixels)
     placeChunks(false, false);
     const GLuint layers = randomLayers(32, 15);
     w.m_iTerrainTextureArray = layers;
-    const auto marked = [](int cx, int cz) { return (cx + 2 * cz) % 3 == 0; };
-    w.m_aiTextureMap[0] = markedTextureMap(marked, 200, 120, 255);
-    w.m_aiTextureMap[1] = markedTextureMap(marked, 255, 0, 200);
-    w.m_aPaintedChunks.reset();
+    // Chunks unmarked, furrowed, with roads, with leaves, and with all three.
+    enum markKind { NONE, FURROWS, ROADS, LEAVES, ALL };
+    const auto kindAt = [](int cx, int cz) { return static_cast<markKind>((cx + 2 * cz) % 5); };
+    const auto has = [&](int cx, int cz, markKind k) { return kindAt(cx, cz) == k || kindAt(cx, cz) == ALL; };
+    w.m_aiTextureMap[0] = markedTextureMap([&](int cx, int cz) {
+        return markColour{static_cast<uint8_t>(has(cx, cz, FURROWS) ? 200 : 0),
+                          static_cast<uint8_t>(has(cx, cz, ROADS) ? 120 : 0),
+                          static_cast<uint8_t>(has(cx, cz, ROADS) ? 255 : 0)};
+    });
+    w.m_aiTextureMap[1] = markedTextureMap([&](int cx, int cz) {
+        return markColour{static_cast<uint8_t>(has(cx, cz, LEAVES) ? 255 : 0), 0,
+                          static_cast<uint8_t>(has(cx, cz, ROADS) ? 200 : 0)};
+    });
+    w.m_aPaintedChunks = paintedChunks();
     for (int cx = 0; cx < terrain::CHUNKS_PER_SIDE; ++cx)
-        for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz)
-            w.m_aPaintedChunks.set(static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz), marked(cx, cz));
+        for (int cz = 0; cz < terrain::CHUNKS_PER_SIDE; ++cz) {
+            const size_t chunk = static_cast<size_t>(cx * terrain::CHUNKS_PER_SIDE + cz);
+            w.m_aPaintedChunks.m_aFurrows.set(chunk, has(cx, cz, FURROWS));
+            w.m_aPaintedChunks.m_aRoads.set(chunk, has(cx, cz, ROADS));
+            w.m_aPaintedChunks.m_aLeaves.set(chunk, has(cx, cz, LEAVES));
+        }
     // Low ground west of x = 0, dry ground east of it, with the shore
     // between; and the play area's north-east corner, where its red band
     // runs, with the camp's ghost ring over it.

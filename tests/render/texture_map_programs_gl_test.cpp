@@ -407,7 +407,8 @@ TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
     // Trees far from the view leave no marks.
     w().m_aChunks[chunkAt(25, 25)].m_aTreeGroups.push(group);
 
-    const paintedChunks painted = findPaintedChunks(w());
+    const paintedChunks found = findPaintedChunks(w());
+    const paintedChunks::chunks painted = found.any();
     // The link from (1000, -3000): chunks 17 and 18 across, 10 and 11 down.
     for (int cx : {17, 18})
         for (int cz : {10, 11}) EXPECT_TRUE(painted[chunkAt(cx, cz)]) << cx << ", " << cz;
@@ -420,6 +421,15 @@ TEST_F(TextureMapRedraw, MarksAreFoundAroundRoadsAndTreesAndAcrossTheMapsEdge)
     EXPECT_FALSE(painted[chunkAt(25, 25)]);
     EXPECT_FALSE(painted[chunkAt(12, 28)]);
     EXPECT_EQ(painted.count(), 4u + 9u + 6u + 3u);
+    // Each kind where its marks are: the road link's chunks read roads
+    // alone, the trees' leaves alone, and no furrow is ploughed anywhere.
+    EXPECT_EQ(found.m_aRoads.count(), 4u);
+    EXPECT_EQ(found.m_aLeaves.count(), 9u + 6u + 3u);
+    EXPECT_TRUE(found.m_aRoads[chunkAt(17, 10)]);
+    EXPECT_FALSE(found.m_aLeaves[chunkAt(17, 10)]);
+    EXPECT_TRUE(found.m_aLeaves[chunkAt(terrain::CHUNKS_PER_SIDE - 1, 20)]);
+    EXPECT_FALSE(found.m_aRoads[chunkAt(terrain::CHUNKS_PER_SIDE - 1, 20)]);
+    EXPECT_TRUE(found.m_aFurrows.none());
 }
 
 // The sky seen from inside, with one flat colour per season.
