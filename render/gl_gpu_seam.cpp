@@ -114,13 +114,8 @@ int glGpuSeam::uploadTexture(const gpuPicture& picture)
     return static_cast<int>(id);
 }
 
-unsigned glGpuSeam::layeredTexture(int side, int layers, layerFiltering filtering,
-                                   const std::function<std::vector<uint8_t>(int layer)>& layerTexels)
+void sampleBoundArray(layerFiltering filtering)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
-    allocateMipmappedArray(GL_RGBA8, side, layers);
     const GLint minFilter =
         filtering == layerFiltering::nearestLevel ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -132,6 +127,16 @@ unsigned glGpuSeam::layeredTexture(int side, int layers, layerFiltering filterin
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, most);
     }
+}
+
+unsigned glGpuSeam::layeredTexture(int side, int layers, layerFiltering filtering,
+                                   const std::function<std::vector<uint8_t>(int layer)>& layerTexels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    allocateMipmappedArray(GL_RGBA8, side, layers);
+    sampleBoundArray(filtering);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int layer = 0; layer < layers; ++layer) {
         const std::vector<uint8_t> texels = layerTexels(layer);

@@ -11,6 +11,10 @@
 // is drawn again when this count moves.
 uint64_t gpuBufferWrites(uint32_t buffer);
 
+// The sampling of the bound GL_TEXTURE_2D_ARRAY: its levels filtered as
+// asked, repeated at the edges. The ground's and the trees' arrays share it.
+void sampleBoundArray(layerFiltering filtering);
+
 // Writes through OpenGL into the context current on the calling thread; a
 // world without a view keeps no ground of its own (render/game_gpu.h does).
 class glGpuSeam : public silentGpu {

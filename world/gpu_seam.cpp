@@ -4,6 +4,12 @@
 
 #include "world/world_seams.h"
 
+layerFiltering layerFilteringFor(bool anisotropic, int textureQuality)
+{
+    if (anisotropic) return layerFiltering::anisotropic;
+    return textureQuality >= LOWERED_TEXTURE_QUALITY ? layerFiltering::nearestLevel : layerFiltering::trilinear;
+}
+
 void recordingGpuSeam::bufferSubData(uint32_t buffer, size_t offset, size_t size, const void* data)
 {
     call c{call::BUFFER, buffer, offset, {}, 0, 0, 0, 0};

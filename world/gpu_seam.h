@@ -28,6 +28,16 @@ struct gpuPicture {
 // alone, which a software driver samples at about half the cost of either.
 enum class layerFiltering { trilinear, anisotropic, nearestLevel };
 
+// The texture quality divisor of the Options page's "Lower" and below.
+constexpr int LOWERED_TEXTURE_QUALITY = 2;
+
+// The filtering the settings ask of a layered texture: anisotropic where it
+// is on; else, with textures lowered, the nearest mipmap level alone. The
+// ground's program reads eight layers a pixel and the trees' up to seven: on
+// a software driver (whose first start lowers both settings) blending two
+// levels of each is a large part of their time.
+layerFiltering layerFilteringFor(bool anisotropic, int textureQuality);
+
 // Where simulation code hands data to the GPU (road links, doors, particles,
 // crop and tree instances) and asks the view to keep its ground in step
 // (levelled sites, pits, claimed ground). The world owns the one in use

@@ -154,7 +154,7 @@ void terrainTexturesStep(uiMapView& w)
     const float start = getTime();
     logLine("loading terrain textures");
     w.m_iTerrainTextureArray = terrainLayers::buildTextureArray(
-        w.m_seams.gpu(), terrainLayers::filteringFor(gSettings.bAnisotropic, gSettings.iTextureQuality));
+        w.m_seams.gpu(), layerFilteringFor(gSettings.bAnisotropic, gSettings.iTextureQuality));
     w.createDefaultTextures();
     logLine("loaded terrain textures in %f", getTime() - start);
 }

@@ -43,12 +43,6 @@ std::vector<uint8_t> pixels(const wstr& path)
     return layer;
 }
 
-layerFiltering filteringFor(bool anisotropic, int textureQuality)
-{
-    if (anisotropic) return layerFiltering::anisotropic;
-    return textureQuality >= LOWERED_TEXTURE_QUALITY ? layerFiltering::nearestLevel : layerFiltering::trilinear;
-}
-
 unsigned buildTextureArray(gpuSeam& gpu, layerFiltering filtering)
 {
     return gpu.layeredTexture(SIDE, COUNT, filtering, [](int layer) { return pixels(wstr(kFiles[layer])); });

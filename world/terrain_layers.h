@@ -13,8 +13,6 @@ namespace terrainLayers {
 constexpr int COUNT = 15;
 constexpr int SIDE = 1024;
 constexpr int CHANNELS = 4;
-// The texture quality divisor of the Options page's "Lower" and below.
-constexpr int LOWERED_TEXTURE_QUALITY = 2;
 
 const char* fileName(int layer);
 
@@ -24,13 +22,6 @@ const char* fileName(int layer);
 // of another channel count is logged and gives a plain layer, so the upload
 // never reads past the pixels.
 std::vector<uint8_t> pixels(const wstr& path);
-
-// The filtering the settings ask of the layers: anisotropic where it is on;
-// else, with textures lowered, the nearest mipmap level alone: the ground's
-// program reads eight layers a pixel, and on a software driver (whose first
-// start lowers both) blending two levels of each takes about two fifths of
-// the ground's time.
-layerFiltering filteringFor(bool anisotropic, int textureQuality);
 
 // Builds the texture array from the layers through the seam (the game's
 // needs a current GL context and its GL entry points); answers the texture id.

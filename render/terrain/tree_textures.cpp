@@ -10,6 +10,7 @@
 #include "core/png.h"
 #include "platform/gl_functions.h"
 #include "platform/gl_texture_arrays.h"
+#include "render/gl_gpu_seam.h"
 #include "settings/settings.h"
 
 namespace {
@@ -65,10 +66,7 @@ uint32_t buildArray(const str& modelName, int fileSide, const char* ending, bool
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     allocateMipmappedArray(GL_RGBA8, side, trees::ARRAY_LAYERS);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    sampleBoundArray(treeArrayFiltering(gSettings.bAnisotropic, gSettings.iTextureQuality));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> texels, shrunk;
     for (int layer = 0; layer < trees::ARRAY_LAYERS; ++layer) {
@@ -90,6 +88,12 @@ uint32_t buildArray(const str& modelName, int fileSide, const char* ending, bool
 }
 
 } // namespace
+
+layerFiltering treeArrayFiltering(bool anisotropic, int textureQuality)
+{
+    return layerFilteringFor(anisotropic, textureQuality) == layerFiltering::nearestLevel ? layerFiltering::nearestLevel
+                                                                                          : layerFiltering::trilinear;
+}
 
 int treeArraySide(int fileSide, int quality)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/gpu_seam.h"
 #include "world/tree_kinds.h"
 
 #include <cstdint>
@@ -14,6 +15,12 @@ void buildTreeTextureArrays(treeSpecies (&species)[trees::KIND_COUNT]);
 // game builds each kind's pair when a tree of it is first drawn: a level
 // meets a few of the kinds, and the menu's scenery one.
 void buildTreeTextureArraysOf(treeSpecies (&species)[trees::KIND_COUNT], int kind);
+
+// How the arrays blend their mipmap levels: the nearest level alone where
+// the ground's layers take it (lowered textures without anisotropy, as a
+// software driver's first start has), else both; the trees' arrays never
+// took anisotropic taps.
+layerFiltering treeArrayFiltering(bool anisotropic, int textureQuality);
 
 // The side of an array whose files have `fileSide` at the texture quality
 // setting `quality` (1 full, 2, 4 or 8 the divisor).

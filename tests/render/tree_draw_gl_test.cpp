@@ -166,6 +166,15 @@ protected:
     static inline GLuint s_arraysBeforeDraw = 0;
 };
 
+GLint arrayMinFilter(GLuint texture)
+{
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, &filter);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return filter;
+}
+
 GLint arrayWidth(GLuint texture)
 {
     GLint width = 0;
@@ -203,20 +212,27 @@ TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysWaitAndFol
     EXPECT_EQ(heightOfColumn(10), young) << "the trees stand as they did";
 
     // A kind's arrays wait for its first tree drawn; a lower texture quality
-    // keeps them smaller, and the trees drawn.
+    // keeps them smaller, and the trees drawn. The default settings blend
+    // two mipmap levels; lowered textures without anisotropy, as a software
+    // driver's first start has, read the nearest level alone.
     EXPECT_EQ(s_arraysBeforeDraw, 0u) << "no arrays before a tree of the kind is drawn";
     treeSpecies& apricot = w().m_aTreeSpecies[kApricot];
     EXPECT_EQ(arrayWidth(apricot.m_iTextureArray), trees::FULL_ARRAY_SIDE);
     EXPECT_EQ(arrayWidth(apricot.m_iLodTextureArray), trees::LOD_ARRAY_SIDE);
-    const int quality = gSettings.iTextureQuality;
+    EXPECT_EQ(arrayMinFilter(apricot.m_iTextureArray), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(arrayMinFilter(apricot.m_iLodTextureArray), GL_LINEAR_MIPMAP_LINEAR);
+    const settings kept = gSettings;
     gSettings.iTextureQuality = 4;
+    gSettings.bAnisotropic = false;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     capturedLogOf([&] { buildTreeTextureArrays(w().m_aTreeSpecies); });
     std::filesystem::current_path(previous);
-    gSettings.iTextureQuality = quality;
+    gSettings = kept;
     EXPECT_EQ(arrayWidth(apricot.m_iTextureArray), trees::FULL_ARRAY_SIDE / 4);
     EXPECT_EQ(arrayWidth(apricot.m_iLodTextureArray), trees::LOD_ARRAY_SIDE / 4);
+    EXPECT_EQ(arrayMinFilter(apricot.m_iTextureArray), GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(arrayMinFilter(apricot.m_iLodTextureArray), GL_LINEAR_MIPMAP_NEAREST);
     drawTreePass();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GE(heightOfColumn(30), 9) << "drawn from the smaller arrays";
@@ -490,6 +506,23 @@ TEST(TreeTextures, ShrinkingAveragesEachBlockAndTheSideFollowsTheQuality)
         int quality, side;
     } sides[] = {{1, 1024}, {2, 512}, {4, 256}, {8, 128}, {0, 1024}, {-3, 1024}, {3, 512}, {64, 128}};
     for (const auto& c : sides) EXPECT_EQ(treeArraySide(1024, c.quality), c.side) << c.quality;
+}
+
+// The arrays take the ground's nearest-level choice but never its
+// anisotropic taps, which they did not have before.
+TEST(TreeTextures, FilteringTakesTheNearestLevelOnlyWhereTheGroundDoes)
+{
+    const struct {
+        bool anisotropic;
+        int quality;
+        layerFiltering expected;
+    } cases[] = {{true, 1, layerFiltering::trilinear},
+                 {true, 2, layerFiltering::trilinear},
+                 {false, 1, layerFiltering::trilinear},
+                 {false, 2, layerFiltering::nearestLevel},
+                 {false, 8, layerFiltering::nearestLevel}};
+    for (const auto& c : cases)
+        EXPECT_EQ(treeArrayFiltering(c.anisotropic, c.quality), c.expected) << c.anisotropic << " " << c.quality;
 }
 
 } // namespace

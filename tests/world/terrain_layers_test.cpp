@@ -61,19 +61,3 @@ TEST(TerrainLayers, AlphaIsKeptAndAnRgbLayerIsOpaque)
     for (size_t i = 0; i < rgb.size() && allGrey; i += 4099) allGrey = rgb[i] == 128;
     EXPECT_FALSE(allGrey);
 }
-
-// Anisotropy is the player's own choice; without it, lowered textures take
-// the nearest mipmap level alone, as a software driver's first start has.
-TEST(TerrainLayers, FilteringFollowsAnisotropyThenTextureQuality)
-{
-    const struct {
-        bool anisotropic;
-        int quality;
-        layerFiltering expected;
-    } cases[] = {{true, 1, layerFiltering::anisotropic},   {true, 2, layerFiltering::anisotropic},
-                 {false, 1, layerFiltering::trilinear},    {false, 0, layerFiltering::trilinear},
-                 {false, 2, layerFiltering::nearestLevel}, {false, 8, layerFiltering::nearestLevel}};
-    for (const auto& c : cases)
-        EXPECT_EQ(terrainLayers::filteringFor(c.anisotropic, c.quality), c.expected)
-            << c.anisotropic << " " << c.quality;
-}

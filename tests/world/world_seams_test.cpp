@@ -10,6 +10,7 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/recording_seams.h"
 #include "tests/support/test_paths.h"
+#include "world/gpu_seam.h"
 #include "world/world_seams.h"
 
 namespace {
@@ -198,6 +199,22 @@ TEST(WorldSeams, MessagesOfTheTownReachTheFrontEnd)
     EXPECT_EQ(frontEnd.texts(), (Strings{"found second", "plain"}));
     EXPECT_EQ(frontEnd.m_aMessages[0].m_iKind, MESSAGE_WARNING);
     EXPECT_EQ(frontEnd.m_aMessages[1].m_iKind, MESSAGE_INFO);
+}
+
+// Anisotropy is the player's own choice; without it, lowered textures take
+// the nearest mipmap level alone, as a software driver's first start has:
+// the ground's layers and the trees' arrays follow the one rule.
+TEST(LayerFiltering, FollowsAnisotropyThenTextureQuality)
+{
+    const struct {
+        bool anisotropic;
+        int quality;
+        layerFiltering expected;
+    } cases[] = {{true, 1, layerFiltering::anisotropic},   {true, 2, layerFiltering::anisotropic},
+                 {false, 1, layerFiltering::trilinear},    {false, 0, layerFiltering::trilinear},
+                 {false, 2, layerFiltering::nearestLevel}, {false, 8, layerFiltering::nearestLevel}};
+    for (const auto& c : cases)
+        EXPECT_EQ(layerFilteringFor(c.anisotropic, c.quality), c.expected) << c.anisotropic << " " << c.quality;
 }
 
 } // namespace
