@@ -23,8 +23,8 @@
 #include "render/terrain/pit_patches.h"
 #include "render/terrain_draw.h"
 #include "settings/settings.h"
+#include "world/gpu_seam.h"
 #include "world/map_view.h"
-#include "world/terrain_layers.h"
 
 bool gbLogFramePasses = false;
 
@@ -472,7 +472,7 @@ void resolveAndPostProcess(uiMapView& w)
 
 float frame::coarseChunkDistance(bool anisotropic, int textureQuality)
 {
-    return terrainLayers::filteringFor(anisotropic, textureQuality) == layerFiltering::nearestLevel
+    return layerFilteringFor(anisotropic, textureQuality) == layerFiltering::nearestLevel
                ? COARSE_CHUNK_DISTANCE
                : FAR_CHUNK_DISTANCE;
 }
