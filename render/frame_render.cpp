@@ -472,9 +472,8 @@ void resolveAndPostProcess(uiMapView& w)
 
 float frame::coarseChunkDistance(bool anisotropic, int textureQuality)
 {
-    return layerFilteringFor(anisotropic, textureQuality) == layerFiltering::nearestLevel
-               ? COARSE_CHUNK_DISTANCE
-               : FAR_CHUNK_DISTANCE;
+    return layerFilteringFor(anisotropic, textureQuality) == layerFiltering::nearestLevel ? COARSE_CHUNK_DISTANCE
+                                                                                          : FAR_CHUNK_DISTANCE;
 }
 
 void splitChunksByDetail(const chunk_array<terrainChunk>& chunks, bool optimize, chunkDetailLists& lists,
