@@ -21,7 +21,6 @@
 #include "core/utf.h"
 #include "ent/agent.h"
 #include "ent/nav_node.h"
-#include "platform/frame_clock.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/scenario_town.h"
 #include "tests/support/temp_path.h"
@@ -62,7 +61,7 @@ void sleepAFewMilliseconds()
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
-// Real seconds the sounds' clock runs ahead of the program's each frame on
+// Seconds the sounds' clock runs ahead of the frames played, more each frame on
 // the slow machine: the ambience changes its song every few frames.
 constexpr float kHeardLagPerFrame = 2.0f;
 
@@ -97,7 +96,8 @@ protected:
             ++frame;
             if (!slowed) return;
             heardLag += kHeardLagPerFrame;
-            w.updateAmbienceAndMusic(getTime() + heardLag, static_cast<float>(scenarioTown::FRAME_SECONDS));
+            const float played = static_cast<float>(static_cast<double>(frame) * scenarioTown::FRAME_SECONDS);
+            w.updateAmbienceAndMusic(played + heardLag, static_cast<float>(scenarioTown::FRAME_SECONDS));
         });
         w.saveGame(utf8ToWide(str(endFile)));
         w.m_fnPathAnswerHook = nullptr;
