@@ -18,6 +18,9 @@ namespace builderTasks {
 
 // Builders farther than this from the site's entrance walk there first.
 constexpr float NEAR_SITE = 100.0f;
+// Past this many nodes, the ground around a site's entrance is the open town
+// rather than a pocket that fences close off.
+constexpr int POCKET_NODES = 256;
 
 // A supply run for the project's missing materials, starting the worker's
 // shift first when it is not running; null when the project offers none.
@@ -25,7 +28,9 @@ std::shared_ptr<ai::task> supply(ent::building& workplace, ent::building& projec
 
 // The walk to a distant site, else the project's next build step. With
 // bOnSiteCounts a builder standing inside the site's outline is on site
-// however far its entrance lies.
+// however far its entrance lies. A site whose entrance fences close off is
+// walked to at the town's node nearest the entrance, and a builder near that
+// node is on site.
 std::shared_ptr<ai::task> build(ent::building& workplace, ent::building& project, ent::citizen* worker,
                                 bool bOnSiteCounts);
 

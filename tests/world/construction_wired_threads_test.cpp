@@ -177,6 +177,44 @@ TEST(ConstructionWiredThreads, ABuilderWithNoWayToTheSiteRestsBeforeHeIsSentAgai
     EXPECT_LT((builder->m_vPos - department->m_pEntrance->vPos).length(), 1.0f) << "he stayed where he stood";
 }
 
+// Fences all round a site's ground, as yards snapped together leave it: no
+// way leads to its entrance, but a road passes close by. The builder walks
+// to the road's end beside the site and builds from there, his build steps
+// taking him straight over the site.
+TEST(ConstructionWiredThreads, ASiteFencesCloseOffIsBuiltFromTheNearestRoad)
+{
+    threadedTown t;
+    constructionWorld& w = t.w;
+    auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
+    department->init();
+    t.world.m_pConstructionDepartment = department;
+    department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
+    NavNode* roadEnd = w.hw.addNode(vec3(0, 20, -90));
+    w.layRoad(department->m_pEntrance, roadEnd);
+    const vec3 corners[] = {vec3(-60, 20, -60), vec3(60, 20, -60), vec3(60, 20, 60), vec3(-60, 20, 60)};
+    for (int i = 0; i < 4; ++i) {
+        const vec3 along = (corners[(i + 1) % 4] - corners[i]) * (8.0f / 120.0f);
+        w.hw.addWall(corners[i] - along, corners[(i + 1) % 4] + along);
+    }
+
+    const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)}});
+    placedSite* site = w.building<placedSite>(building::PLACING);
+    site->setPosition(vec3(0, 0, 0));
+    site->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
+    site->startConstruction();
+    site->addResource(resource::CLAY, 100);
+
+    ent::citizen* builder = w.builder();
+    builder->m_iSex = ent::citizen::MALE;
+    builder->m_flAge = 30.0f;
+    builder->m_pWorkplace = department;
+    department->m_aWorkers.push(builder);
+    builder->placeOnNode(department->m_pEntrance);
+    t.start();
+
+    EXPECT_TRUE(t.runUntil([&] { return site->m_eState != building::CONSTRUCTION; })) << "the site stands";
+}
+
 namespace {
 
 // A staffed trading post that takes what a trader brings.
