@@ -1,6 +1,8 @@
 #include "buildings/builder_tasks.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "buildings/building.h"
@@ -57,16 +59,20 @@ std::unordered_set<NavNode*> closedPocketOf(NavNode* from)
     return pocket;
 }
 
-// For a builder outside the pocket, the town's node nearest the entrance
-// outside it, within reach of the site. Null when there is none, and for a
-// builder inside (his node, or the node nearest him, lies in the pocket):
-// his way to the entrance is open.
-NavNode* wayInFromOutside(const NavNode& entrance, const std::unordered_set<NavNode*>& pocket,
-                          const ent::citizen& worker)
+// The ways into a pocket for a builder: the nodes outside it within reach
+// of the site, nearest the entrance first, and the builder's own node (or
+// the node nearest him).
+struct waysIn {
+    std::vector<NavNode*> nodes;
+    NavNode* his = nullptr;
+};
+
+waysIn waysInFromOutside(const NavNode& entrance, const std::unordered_set<NavNode*>& pocket,
+                         const ent::citizen& worker)
 {
-    NavNode* best = nullptr;
-    float bestSq = NEAR_SITE * NEAR_SITE;
-    NavNode* his = worker.m_pCurrentNode;
+    std::vector<std::pair<float, NavNode*>> near;
+    waysIn ways;
+    ways.his = worker.m_pCurrentNode;
     float hisSq = 0.0f;
     for (NavNode* node : gpWorld->m_aNodes) {
         // Manual links mark nodes of a single use: a site's work places, the
@@ -74,35 +80,42 @@ NavNode* wayInFromOutside(const NavNode& entrance, const std::unordered_set<NavN
         if (!node || node->isDeleted() || node->bWater || node->bManualLinks) continue;
         if (!worker.m_pCurrentNode) {
             const float d = groundDistanceSq(node->vPos, worker.m_vPos);
-            if (!his || d < hisSq) {
-                his = node;
+            if (!ways.his || d < hisSq) {
+                ways.his = node;
                 hisSq = d;
             }
         }
         if (node->bBuildingNode || node->iIsland != entrance.iIsland || pocket.count(node)) continue;
         const float d = groundDistanceSq(node->vPos, entrance.vPos);
-        if (d < bestSq) {
-            bestSq = d;
-            best = node;
-        }
+        if (d <= NEAR_SITE * NEAR_SITE) near.emplace_back(d, node);
     }
-    return his && pocket.count(his) ? nullptr : best;
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->iSerial < b.second->iSerial;
+    });
+    for (const auto& [d, node] : near) ways.nodes.push_back(node);
+    return ways;
 }
 
 // Where a builder far from the site walks to. Yards fenced all round can
 // close off the ground a site stands on, after it was placed or with it: no
 // way leads to its entrance then, though the build steps, walked straight
 // over the site, would carry a builder in from close by. Such a site is
-// walked to at the town's node nearest its entrance; any other at its
-// entrance.
+// walked to at the node nearest its entrance that the builder can reach
+// (the pocket next door may be closed too); any other at its entrance, as
+// is a closed-off site for a builder inside its pocket.
 NavNode* approachTo(NavNode* site, const ent::citizen& worker)
 {
     if (!site || !gpWorld) return site;
     const navGraphLock graph(*gpWorld);
     const std::unordered_set<NavNode*> pocket = closedPocketOf(site);
     if (pocket.empty()) return site;
-    NavNode* outside = wayInFromOutside(*site, pocket, worker);
-    return outside ? outside : site;
+    const waysIn ways = waysInFromOutside(*site, pocket, worker);
+    if (ways.his && pocket.count(ways.his)) return site;
+    for (NavNode* outside : ways.nodes) {
+        const std::unordered_set<NavNode*> around = closedPocketOf(outside);
+        if (around.empty() || around.count(ways.his)) return outside;
+    }
+    return site;
 }
 
 } // namespace

@@ -180,7 +180,8 @@ TEST(ConstructionWiredThreads, ABuilderWithNoWayToTheSiteRestsBeforeHeIsSentAgai
 // Fences all round a site's ground, as yards snapped together leave it: no
 // way leads to its entrance, but a road passes close by. The builder walks
 // to the road's end beside the site and builds from there, his build steps
-// taking him straight over the site.
+// taking him straight over the site. A node nearer still, in the next
+// fenced pocket, has no way to it either and is passed over.
 TEST(ConstructionWiredThreads, ASiteFencesCloseOffIsBuiltFromTheNearestRoad)
 {
     threadedTown t;
@@ -191,11 +192,17 @@ TEST(ConstructionWiredThreads, ASiteFencesCloseOffIsBuiltFromTheNearestRoad)
     department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
     NavNode* roadEnd = w.hw.addNode(vec3(0, 20, -90));
     w.layRoad(department->m_pEntrance, roadEnd);
-    const vec3 corners[] = {vec3(-60, 20, -60), vec3(60, 20, -60), vec3(60, 20, 60), vec3(-60, 20, 60)};
-    for (int i = 0; i < 4; ++i) {
-        const vec3 along = (corners[(i + 1) % 4] - corners[i]) * (8.0f / 120.0f);
-        w.hw.addWall(corners[i] - along, corners[(i + 1) % 4] + along);
-    }
+    const auto fenceAround = [&](const vec3& centre, float half) {
+        const vec3 corners[] = {centre + vec3(-half, 0, -half), centre + vec3(half, 0, -half),
+                                centre + vec3(half, 0, half), centre + vec3(-half, 0, half)};
+        for (int i = 0; i < 4; ++i) {
+            const vec3 along = (corners[(i + 1) % 4] - corners[i]) * (8.0f / (2.0f * half));
+            w.hw.addWall(corners[i] - along, corners[(i + 1) % 4] + along);
+        }
+    };
+    fenceAround(vec3(0, 20, 0), 60.0f);
+    fenceAround(vec3(-72, 20, 0), 6.0f);
+    w.hw.addNode(vec3(-72, 20, 0));
 
     const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)}});
     placedSite* site = w.building<placedSite>(building::PLACING);
