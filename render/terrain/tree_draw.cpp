@@ -77,7 +77,16 @@ float treeFade(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws)
+// Beyond the full model's fade the low-detail one stands alone at full
+// opacity, and its vertices skip the sway.
+bool chunkTreesFar(const terrainChunk& chunk) { return chunk.m_flCameraDist > kFullFadeEnd; }
+
+bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw)
+{
+    return draw.m_bLod && chunkTreesFar(w.m_aChunks[draw.m_iChunk]);
+}
+
+void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws, treeShare share)
 {
     draws.clear();
     // Walked once per kind: only the chunks this pass sees.
@@ -113,6 +122,9 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
                 addGroups(w, k, c, true, treeFade((d - kLodFadeStart) / kFadeLength), draws);
             }
     }
+    if (share == treeShare::all) return;
+    const bool far = share == treeShare::far;
+    std::erase_if(draws, [&](const treeDraw& d) { return isFarTreeDraw(w, d) != far; });
 }
 
 namespace {
@@ -215,7 +227,7 @@ void drawGhostTree(uiMapView& w, litTreePrograms& lit)
 
 } // namespace
 
-void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass)
+void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass, treeShare share)
 {
     if (m_iTreesProgram == 0 || m_iTreesVAO == 0) return;
     if (m_iSpruceSnowMask < 0) {
@@ -250,7 +262,9 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     bindTexture2D(treeUnit::SNOW_MASK, m_iSpruceSnowMask);
 
     std::vector<treeDraw> draws;
-    planTreeDraws(*this, pass, gbUseTreeLods, draws);
+    planTreeDraws(*this, pass, gbUseTreeLods, draws, share);
+    // The ghost moves with the pointer: never kept.
+    const bool ghost = !depth && share != treeShare::far;
     int kind = -1;
     bool lodPhase = false;
     int sinceCheck = 0;
@@ -261,7 +275,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         }
         const treeSpecies& s = arraysOf(*this, d.m_iKind);
         if (d.m_bLod && !lodPhase) {
-            if (!depth) drawGhostTree(*this, lit);
+            if (ghost) drawGhostTree(*this, lit);
             // The low-detail models blend over what the full ones left.
             glEnable(GL_BLEND);
             lodPhase = true;
@@ -279,7 +293,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         const pointerBucket& group = m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup];
         drawTreeModel(*this, d.m_bLod ? s.m_iLodModel : s.m_iModel, group.m_aItems.size(), group.m_iFirstSlot);
     }
-    if (!lodPhase && !depth) drawGhostTree(*this, lit);
+    if (!lodPhase && ghost) drawGhostTree(*this, lit);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 }
