@@ -185,22 +185,24 @@ void addCount(keptGroundInputs& in, uint64_t count)
 
 // The far trees kept with the ground follow the season, their growth with
 // the game's time, the records and groups of the trees, and the texture
-// arrays the settings build; their models stand still.
+// arrays the settings build; they are drawn without their sway.
 void addFarTrees(keptGroundInputs& in, const uiMapView& w)
 {
     in.add(static_cast<float>(w.getGameTime()));
-    for (float amount : {w.m_flLeavesAmount, w.m_flYellowAmount, w.m_flBlossomAmount, w.m_flLateBlossomAmount})
+    for (float amount : {w.m_flLeavesAmount, w.m_flYellowAmount, w.m_flBlossomAmount, w.m_flLateBlossomAmount,
+                         w.m_flFruitsAmount, w.m_flLateFruitsAmount})
         in.add(amount);
     // The far chunks' records, folded: a change in any raises the sum.
     uint64_t changes = 0;
     for (int c = 0; c < w.m_aChunks.size(); ++c)
         if (chunkTreesFar(w.m_aChunks[c])) changes += static_cast<uint64_t>(c + 1) * w.m_aChunks[c].m_iTreeChanges;
     addCount(in, changes);
-    double arrays = 0.0;
-    for (int k = 0; k < trees::KIND_COUNT; ++k)
-        arrays += static_cast<double>(k + 1) * (static_cast<double>(w.m_aTreeSpecies[k].m_iLodTextureArray) * 4096.0 +
-                                                static_cast<double>(w.m_aTreeSpecies[k].m_iLodModel));
-    in.add(static_cast<float>(arrays));
+    uint64_t species = 0;
+    for (const treeSpecies& kind : w.m_aTreeSpecies)
+        for (uint64_t value : {uint64_t{kind.m_iTextureArray}, uint64_t{kind.m_iLodTextureArray},
+                               static_cast<uint64_t>(kind.m_iModel), static_cast<uint64_t>(kind.m_iLodModel)})
+            species = species * 1000003u + value;
+    addCount(in, species);
     addIds(in, {w.m_iTreeGroupCount, gbUseTreeLods, gSettings.iTextureQuality, gSettings.bAnisotropic});
 }
 

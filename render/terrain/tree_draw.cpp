@@ -77,14 +77,11 @@ float treeFade(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-// Beyond the full model's fade the low-detail one stands alone at full
-// opacity, and its vertices skip the sway.
-bool chunkTreesFar(const terrainChunk& chunk) { return chunk.m_flCameraDist > kFullFadeEnd; }
+// A tree sways by a few tenths of a unit, a third of a pixel or less at
+// this distance on a 720-line view.
+bool chunkTreesFar(const terrainChunk& chunk) { return chunk.m_flCameraDist > kLodFadeStart; }
 
-bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw)
-{
-    return draw.m_bLod && chunkTreesFar(w.m_aChunks[draw.m_iChunk]);
-}
+bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw) { return chunkTreesFar(w.m_aChunks[draw.m_iChunk]); }
 
 void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws, treeShare share)
 {
@@ -133,9 +130,9 @@ namespace {
 // changes, with the frame's uniforms set on each program it takes.
 class litTreePrograms {
 public:
-    litTreePrograms(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
+    litTreePrograms(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass, float clock)
         : m_world(w), m_viewProj(viewProj), m_shadowBias(shadowBias), m_iPass(pass),
-          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(getTime()),
+          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(clock),
           m_bShadows(shadowQualityInRange(gSettings.iShadowQuality) != 0)
     {
     }
@@ -243,8 +240,9 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     glBindVertexArray(m_iTreesVAO);
     const treeDepthLocations& dl = m_treeDepthLocations;
     const float gameTime = static_cast<float>(getGameTime());
-    const float clock = getTime();
-    litTreePrograms lit(*this, viewProj, shadowBias, lowPass ? 0 : pass);
+    // The far share stands still: one pose, whatever the clock.
+    const float clock = share == treeShare::far ? 0.0f : getTime();
+    litTreePrograms lit(*this, viewProj, shadowBias, lowPass ? 0 : pass, clock);
     if (depth) {
         glUseProgram(m_iTreesDepthProgram);
         glUniformMatrix4fv(dl.m_iMVP, 1, GL_FALSE, viewProj.m);

@@ -14,10 +14,11 @@ extern bool gbUseTreeLods;
 // run takes the general program, which draws the same pixels at a higher cost.
 extern bool gbTreeCasePrograms;
 
-// Which of a pass's tree draws are made. The far share is the low-detail
-// models beyond the cross-fade, which neither sway nor fade: with the ground
-// kept between frames they are kept with it (render/kept_ground.*), and the
-// near share, drawn every frame, is the rest.
+// Which of a pass's tree draws are made. The far share is every draw of
+// the chunks from where the low-detail models fade in: there a tree's sway
+// is a fraction of a pixel, and the far share is drawn without it. With the
+// ground kept between frames (render/kept_ground.*) those trees are kept
+// with it; the near share, drawn every frame, is the rest.
 enum class treeShare { all, far, near };
 
 struct treeDraw {
@@ -35,7 +36,6 @@ float treeFade(float t);
 // A share keeps the order of the draws it takes.
 void planTreeDraws(const uiMapView& world, int pass, bool useLods, std::vector<treeDraw>& draws,
                    treeShare share = treeShare::all);
-// Whether the chunk's trees are far enough to be drawn from the low-detail
-// models alone, and whether a draw of the plan belongs to the far share.
+// Whether the chunk's trees belong to the far share, and a draw of the plan.
 bool chunkTreesFar(const terrainChunk& chunk);
 bool isFarTreeDraw(const uiMapView& world, const treeDraw& draw);

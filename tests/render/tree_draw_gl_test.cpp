@@ -248,8 +248,8 @@ bool treePassRan(const std::vector<framePassCost>& passes, const std::string& na
 }
 
 // Under the first-start settings the sky and the ground of a frame before
-// any level are kept between frames with the far trees, low-detail models
-// past the cross-fade: a frame that copies them shows what the frame that
+// any level are kept between frames with the far trees, those from where
+// the low-detail models fade in: a frame that copies them shows what the frame that
 // drew them showed, and one whose far trees changed (felled, in another
 // season, grown older) draws them again. A near tree is drawn every frame,
 // so felling it leaves the kept picture be. Two trees side by side, each in
@@ -288,10 +288,8 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
     TreeInstance& nearTree = *world.m_aTrees[first + 1];
     ASSERT_NE(farTree.m_iChunk, nearTree.m_iChunk);
     for (terrainChunk& c : world.m_aChunks) c.m_bVisible = false;
-    for (const auto& [chunk, distance] : {std::pair{farTree.m_iChunk, 3000.0f}, std::pair{nearTree.m_iChunk, 100.0f}}) {
-        world.m_aChunks[chunk].m_bVisible = true;
-        world.m_aChunks[chunk].m_flCameraDist = distance;
-    }
+    world.m_aChunks[farTree.m_iChunk].m_bVisible = world.m_aChunks[nearTree.m_iChunk].m_bVisible = true;
+    world.m_aChunks[nearTree.m_iChunk].m_flCameraDist = 100.0f;
     world.m_matViewProj = oneTreeView(middle);
     const auto frame = [&] {
         framePassTimer timer;
@@ -331,33 +329,36 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
         {"a day went by", [&] { s_world->setGameTime(500000.0 + 2000.0); }, true},
         {"textures lowered", [&] { gSettings.iTextureQuality = 2; }, true},
     };
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.name);
-        replant(farTree);
-        replant(nearTree);
-        frame();
-        const content::Image drawn = readWindowPicture(kTreeViewSide, kTreeViewSide);
-        EXPECT_GE(treePixels(farColumn), 9) << "the far tree stands";
-        EXPECT_GE(treePixels(nearColumn), 9) << "the near tree stands";
-        const std::vector<framePassCost> kept = frame();
-        ASSERT_TRUE(treePassRan(kept, "main scene / kept ground"));
-        EXPECT_FALSE(treePassRan(kept, "main scene / far trees"));
-        EXPECT_TRUE(readWindowPicture(kTreeViewSide, kTreeViewSide).pixels() == drawn.pixels())
-            << "the kept picture shows what was drawn";
-        c.change();
-        const std::vector<framePassCost> next = frame();
-        EXPECT_EQ(treePassRan(next, "main scene / far trees"), c.drawnAgain);
-        EXPECT_NE(treePassRan(next, "main scene / kept ground"), c.drawnAgain);
-        if (farTree.m_iState == TreeInstance::CUT) {
-            EXPECT_EQ(treePixels(farColumn), 0);
+    // In the cross-fade, where both models are drawn, and beyond it.
+    for (float farDistance : {1200.0f, 3000.0f})
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(farDistance)));
+            world.m_aChunks[farTree.m_iChunk].m_flCameraDist = farDistance;
+            replant(farTree);
+            replant(nearTree);
+            frame();
+            const content::Image drawn = readWindowPicture(kTreeViewSide, kTreeViewSide);
+            EXPECT_GE(treePixels(farColumn), 9) << "the far tree stands";
+            EXPECT_GE(treePixels(nearColumn), 9) << "the near tree stands";
+            const std::vector<framePassCost> kept = frame();
+            ASSERT_TRUE(treePassRan(kept, "main scene / kept ground"));
+            EXPECT_FALSE(treePassRan(kept, "main scene / far trees"));
+            EXPECT_TRUE(readWindowPicture(kTreeViewSide, kTreeViewSide).pixels() == drawn.pixels())
+                << "the kept picture shows what was drawn";
+            c.change();
+            const std::vector<framePassCost> next = frame();
+            EXPECT_EQ(treePassRan(next, "main scene / far trees"), c.drawnAgain);
+            EXPECT_NE(treePassRan(next, "main scene / kept ground"), c.drawnAgain);
+            if (farTree.m_iState == TreeInstance::CUT) {
+                EXPECT_EQ(treePixels(farColumn), 0);
+            }
+            if (nearTree.m_iState == TreeInstance::CUT) {
+                EXPECT_EQ(treePixels(nearColumn), 0);
+            }
+            world.m_flLeavesAmount = 1.0f;
+            s_world->setGameTime(500000.0);
+            gSettings.iTextureQuality = savedSettings.iTextureQuality;
         }
-        if (nearTree.m_iState == TreeInstance::CUT) {
-            EXPECT_EQ(treePixels(nearColumn), 0);
-        }
-        world.m_flLeavesAmount = 1.0f;
-        s_world->setGameTime(500000.0);
-        gSettings.iTextureQuality = savedSettings.iTextureQuality;
-    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     world.cutTreeInstance(first);
