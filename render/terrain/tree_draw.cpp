@@ -107,8 +107,8 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
             addGroups(w, k, c, false, opacity, draws);
         }
     }
-    if (pass == RENDER_PASS_SHADOW || !useLods) return;
-    for (int k = 0; k < trees::KIND_COUNT; ++k) {
+    const bool lodModels = pass != RENDER_PASS_SHADOW && useLods;
+    for (int k = 0; lodModels && k < trees::KIND_COUNT; ++k) {
         if (w.m_aTreeSpecies[k].m_iLodModel < 0) continue;
         for (bool outside : {true, false})
             for (int c : seen) {
