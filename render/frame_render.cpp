@@ -344,6 +344,23 @@ void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj
     scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
     markFramePass("pits");
     scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
+    if (!w.m_bFarTreesWithGround) return;
+    markFramePass("far trees");
+    scene.drawFarTrees(viewProj, w.m_mShadowBias);
+    // What the trees bound over the ground's and the scene's units, as a
+    // frame that copies the kept picture finds them.
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    bindGroundTextures(w);
+    bindSceneTextures(w);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The ground's picture may be kept only without shadows (those of the
+// swaying trees move over it): the far trees, which stand still, are then
+// drawn with it, the rest of them over it every frame.
+bool farTreesWithGround(const uiMapView& w)
+{
+    return w.m_bDrawTrees && shadowQualityInRange(gSettings.iShadowQuality) == 0;
 }
 
 void drawMainScene(uiMapView& w, frameScene& scene, bool post)
@@ -353,6 +370,7 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     const uint32_t target = post ? w.m_iBloomFBO : 0;
     const vec2 size = renderSize(w);
     const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    w.m_bFarTreesWithGround = farTreesWithGround(w);
     const keptGroundInputs inputs = keptGroundInputsOf(w, post);
     if (restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
         // The state the ground's draws leave for the rest of the scene.
@@ -556,6 +574,8 @@ void renderFramePasses(uiMapView& w, frameScene& scene)
         drawMainScene(w, scene, post);
         if (post && framePassSectionMayBegin("post-processing")) resolveAndPostProcess(w);
     }
+    // The ground cover drawn outside a frame draws all its trees.
+    w.m_bFarTreesWithGround = false;
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -1,6 +1,7 @@
 #include "render/frame_scene.h"
 
 #include "render/debug_lines.h"
+#include "render/frame_render.h"
 #include "world/map_view.h"
 
 void worldScene::drawTerrainPits(const mat4& viewProj, int pass) { m_world.drawTerrainPits(viewProj, pass); }
@@ -15,6 +16,10 @@ void worldScene::drawEntities(const mat4& viewProj, const mat4& shadowBias, int 
 void worldScene::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass)
 {
     m_world.drawGroundCover(viewProj, shadowBias, pass);
+}
+void worldScene::drawFarTrees(const mat4& viewProj, const mat4& shadowBias)
+{
+    if (m_world.m_bDrawTrees) m_world.drawTrees(viewProj, shadowBias, RENDER_PASS_MAIN, treeShare::far);
 }
 void worldScene::drawSky(const mat4& view) { m_world.drawSky(view); }
 void worldScene::drawSun() { m_world.drawSun(); }

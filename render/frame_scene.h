@@ -15,6 +15,8 @@ public:
     virtual void drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass) = 0;
     virtual void drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass) = 0;
     virtual void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass) = 0;
+    // The main pass's far trees, drawn with the ground where it may be kept.
+    virtual void drawFarTrees(const mat4& viewProj, const mat4& shadowBias) = 0;
     virtual void drawSky(const mat4& view) = 0;
     virtual void drawSun() = 0;
     virtual void drawWater() = 0;
@@ -32,6 +34,7 @@ public:
     void drawTerrain(int& nearCount, int& farCount, const mat4& viewProj, int& pass) override;
     void drawEntities(const mat4& viewProj, const mat4& shadowBias, int pass) override;
     void drawGroundCover(const mat4& viewProj, const mat4& shadowBias, int pass) override;
+    void drawFarTrees(const mat4& viewProj, const mat4& shadowBias) override;
     void drawSky(const mat4& view) override;
     void drawSun() override;
     void drawWater() override;

@@ -464,7 +464,8 @@ void uiMapView::drawGroundCover(const mat4& viewProj, const mat4& shadowBias, in
         return false;
     };
     drawOwners(*this, viewProj, shadowBias, pass);
-    if (steps.m_bTrees && mayBegin("trees")) drawTrees(viewProj, shadowBias, pass);
+    const treeShare trees = pass == RENDER_PASS_MAIN && m_bFarTreesWithGround ? treeShare::near : treeShare::all;
+    if (steps.m_bTrees && mayBegin("trees")) drawTrees(viewProj, shadowBias, pass, trees);
     if (steps.m_bYardAids && m_iStripProgram != 0) drawYardAids(*this, viewProj);
     if (steps.m_bFullingMarker && m_iStripProgram != 0) drawFullingMarker(*this, viewProj);
     if (steps.m_bWildPlants && mayBegin("wild plants")) drawWildPlants(*this, viewProj, shadowBias, pass);

@@ -8,6 +8,7 @@
 #include "render/frame_render.h"
 #include "render/gl_context.h"
 #include "render/render_targets.h"
+#include "render/terrain/tree_draw.h"
 #include "render/terrain_draw.h"
 #include "settings/settings.h"
 #include "world/map_view.h"
@@ -182,6 +183,29 @@ void addCount(keptGroundInputs& in, uint64_t count)
     for (int shift = 0; shift < 64; shift += 16) in.add(static_cast<float>((count >> shift) & 0xffffu));
 }
 
+// The far trees kept with the ground follow the season, their growth with
+// the game's time, the records and groups of the trees, and the texture
+// arrays the settings build; they are drawn without their sway.
+void addFarTrees(keptGroundInputs& in, const uiMapView& w)
+{
+    in.add(static_cast<float>(w.getGameTime()));
+    for (float amount : {w.m_flLeavesAmount, w.m_flYellowAmount, w.m_flBlossomAmount, w.m_flLateBlossomAmount,
+                         w.m_flFruitsAmount, w.m_flLateFruitsAmount})
+        in.add(amount);
+    // The far chunks' records, folded: a change in any raises the sum.
+    uint64_t changes = 0;
+    for (int c = 0; c < w.m_aChunks.size(); ++c)
+        if (chunkTreesFar(w.m_aChunks[c])) changes += static_cast<uint64_t>(c + 1) * w.m_aChunks[c].m_iTreeChanges;
+    addCount(in, changes);
+    uint64_t species = 0;
+    for (const treeSpecies& kind : w.m_aTreeSpecies)
+        for (uint64_t value : {uint64_t{kind.m_iTextureArray}, uint64_t{kind.m_iLodTextureArray},
+                               static_cast<uint64_t>(kind.m_iModel), static_cast<uint64_t>(kind.m_iLodModel)})
+            species = species * 1000003u + value;
+    addCount(in, species);
+    addIds(in, {w.m_iTreeGroupCount, gbUseTreeLods, gSettings.iTextureQuality, gSettings.bAnisotropic});
+}
+
 } // namespace
 
 keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
@@ -214,6 +238,8 @@ keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
     addCount(in, w.m_iGroundChanges);
     in.add(w.m_bTextureMapDrawn ? 1.0f : 0.0f);
     addIds(in, {post, gSettings.bMultisampling, gSettings.iShadowQuality, w.m_bDrawHiShadow, w.m_bDrawLoShadow});
+    in.add(w.m_bFarTreesWithGround ? 1.0f : 0.0f);
+    if (w.m_bFarTreesWithGround) addFarTrees(in, w);
     return in;
 }
 

@@ -3,10 +3,13 @@
 // read into, and a level the player paused by opening the menu over it
 // ticks no more: the sky, the sun and the ground change only with the view,
 // the season, the settings and what changes the ground in place (counted on
-// the world), while the trees sway and the water ripples with the clock. The frame keeps the picture of the sky and the
-// ground, colour and depth, and as long as nothing they are drawn from changes it copies the picture back in place of
-// drawing them, then draws what moves over it: on a software driver the ground costs some thirty full-screen quads, the
-// copy a few.
+// the world), while the near trees sway and the water ripples with the
+// clock. The frame keeps the picture of the sky, the ground and the far
+// trees (drawn without their sway, a fraction of a pixel there), colour and
+// depth, and as long as nothing they are drawn from changes it copies the
+// picture back in place of drawing them, then draws what moves over it: on
+// a software driver the ground and the far trees cost some thirty
+// full-screen quads, the copy a few.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +19,7 @@ class uiMapView;
 // What the sky, the sun and the ground of a frame are drawn from, as plain
 // numbers: two frames with equal inputs draw the same picture of them.
 struct keptGroundInputs {
-    static constexpr int CAPACITY = 192;
+    static constexpr int CAPACITY = 256;
     std::array<float, CAPACITY> m_aValues{};
     int m_iCount = 0;
     // False when they may not be kept at all (a level runs, whose ground

@@ -39,6 +39,7 @@
 #include "render/programs/water_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
+#include "render/terrain/tree_draw.h"
 #include "render/texture_map_pass.h"
 #include "render/view_state.h"
 #include "save/saved_view.h"
@@ -348,7 +349,7 @@ public:
     // Frees every tree and empties the chunks' groups for the next level.
     void clearTreeInstances();
     void createTreesProgram();
-    void drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass);
+    void drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass, treeShare share = treeShare::all);
 
     // Crops, wild plants, grass and meadow flowers (render/programs/
     // ground_cover_programs.*, render/terrain/plant_instances.*,
@@ -455,6 +456,9 @@ public:
     // the open menu (render/kept_ground.*): drawn again only when the view,
     // the season, the settings or the ground itself change.
     keptGround m_keptGround;
+    // Set by the frame while the far trees are drawn with the ground, so
+    // that the main pass's ground cover draws the near ones alone.
+    bool m_bFarTreesWithGround = false;
     // Raised by everything that changes the ground in place (levelled sites,
     // normals, pits, claimed-ground strips, the texture map, a level's new
     // ground): a kept picture of the ground drawn before the last raise is

@@ -77,7 +77,13 @@ float treeFade(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws)
+// A tree sways by a few tenths of a unit, a third of a pixel or less at
+// this distance on a 720-line view.
+bool chunkTreesFar(const terrainChunk& chunk) { return chunk.m_flCameraDist > kLodFadeStart; }
+
+bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw) { return chunkTreesFar(w.m_aChunks[draw.m_iChunk]); }
+
+void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws, treeShare share)
 {
     draws.clear();
     // Walked once per kind: only the chunks this pass sees.
@@ -101,8 +107,8 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
             addGroups(w, k, c, false, opacity, draws);
         }
     }
-    if (pass == RENDER_PASS_SHADOW || !useLods) return;
-    for (int k = 0; k < trees::KIND_COUNT; ++k) {
+    const bool lodModels = pass != RENDER_PASS_SHADOW && useLods;
+    for (int k = 0; lodModels && k < trees::KIND_COUNT; ++k) {
         if (w.m_aTreeSpecies[k].m_iLodModel < 0) continue;
         for (bool outside : {true, false})
             for (int c : seen) {
@@ -113,6 +119,9 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
                 addGroups(w, k, c, true, treeFade((d - kLodFadeStart) / kFadeLength), draws);
             }
     }
+    if (share == treeShare::all) return;
+    const bool far = share == treeShare::far;
+    std::erase_if(draws, [&](const treeDraw& d) { return isFarTreeDraw(w, d) != far; });
 }
 
 namespace {
@@ -121,9 +130,9 @@ namespace {
 // changes, with the frame's uniforms set on each program it takes.
 class litTreePrograms {
 public:
-    litTreePrograms(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
+    litTreePrograms(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass, float clock)
         : m_world(w), m_viewProj(viewProj), m_shadowBias(shadowBias), m_iPass(pass),
-          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(getTime()),
+          m_flGameTime(static_cast<float>(w.getGameTime())), m_flClock(clock),
           m_bShadows(shadowQualityInRange(gSettings.iShadowQuality) != 0)
     {
     }
@@ -215,7 +224,7 @@ void drawGhostTree(uiMapView& w, litTreePrograms& lit)
 
 } // namespace
 
-void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass)
+void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass, treeShare share)
 {
     if (m_iTreesProgram == 0 || m_iTreesVAO == 0) return;
     if (m_iSpruceSnowMask < 0) {
@@ -231,8 +240,9 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     glBindVertexArray(m_iTreesVAO);
     const treeDepthLocations& dl = m_treeDepthLocations;
     const float gameTime = static_cast<float>(getGameTime());
-    const float clock = getTime();
-    litTreePrograms lit(*this, viewProj, shadowBias, lowPass ? 0 : pass);
+    // The far share stands still: one pose, whatever the clock.
+    const float clock = share == treeShare::far ? 0.0f : getTime();
+    litTreePrograms lit(*this, viewProj, shadowBias, lowPass ? 0 : pass, clock);
     if (depth) {
         glUseProgram(m_iTreesDepthProgram);
         glUniformMatrix4fv(dl.m_iMVP, 1, GL_FALSE, viewProj.m);
@@ -250,7 +260,9 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     bindTexture2D(treeUnit::SNOW_MASK, m_iSpruceSnowMask);
 
     std::vector<treeDraw> draws;
-    planTreeDraws(*this, pass, gbUseTreeLods, draws);
+    planTreeDraws(*this, pass, gbUseTreeLods, draws, share);
+    // The ghost moves with the pointer: never kept.
+    const bool ghost = !depth && share != treeShare::far;
     int kind = -1;
     bool lodPhase = false;
     int sinceCheck = 0;
@@ -261,7 +273,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         }
         const treeSpecies& s = arraysOf(*this, d.m_iKind);
         if (d.m_bLod && !lodPhase) {
-            if (!depth) drawGhostTree(*this, lit);
+            if (ghost) drawGhostTree(*this, lit);
             // The low-detail models blend over what the full ones left.
             glEnable(GL_BLEND);
             lodPhase = true;
@@ -279,7 +291,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         const pointerBucket& group = m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup];
         drawTreeModel(*this, d.m_bLod ? s.m_iLodModel : s.m_iModel, group.m_aItems.size(), group.m_iFirstSlot);
     }
-    if (!lodPhase && !depth) drawGhostTree(*this, lit);
+    if (!lodPhase && ghost) drawGhostTree(*this, lit);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -6,12 +6,20 @@
 #include <vector>
 
 class uiMapView;
+struct terrainChunk;
 
 // Low-detail models in use; with them off every kind draws full everywhere.
 extern bool gbUseTreeLods;
 // Each run of trees drawn with the program compiled for its case; off, every
 // run takes the general program, which draws the same pixels at a higher cost.
 extern bool gbTreeCasePrograms;
+
+// Which of a pass's tree draws are made. The far share is every draw of
+// the chunks from where the low-detail models fade in: there a tree's sway
+// is a fraction of a pixel, and the far share is drawn without it. With the
+// ground kept between frames (render/kept_ground.*) those trees are kept
+// with it; the near share, drawn every frame, is the rest.
+enum class treeShare { all, far, near };
 
 struct treeDraw {
     int m_iKind = 0;
@@ -25,4 +33,9 @@ struct treeDraw {
 float treeFade(float t);
 // The draws of one pass in the order they are made: every full model kind
 // by kind, then the low-detail models. Kinds without a model draw nothing.
-void planTreeDraws(const uiMapView& world, int pass, bool useLods, std::vector<treeDraw>& draws);
+// A share keeps the order of the draws it takes.
+void planTreeDraws(const uiMapView& world, int pass, bool useLods, std::vector<treeDraw>& draws,
+                   treeShare share = treeShare::all);
+// Whether the chunk's trees belong to the far share, and a draw of the plan.
+bool chunkTreesFar(const terrainChunk& chunk);
+bool isFarTreeDraw(const uiMapView& world, const treeDraw& draw);

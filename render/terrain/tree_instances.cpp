@@ -144,6 +144,7 @@ void worldState::uploadTreeInstance(TreeInstance* tree)
 {
     if (!tree || tree->m_iSlot < 0) return;
     tree->m_iReserved = 0;
+    if (tree->m_iChunk >= 0 && tree->m_iChunk < m_aChunks.size()) ++m_aChunks[tree->m_iChunk].m_iTreeChanges;
     m_seams.gpu().bufferSubData(m_iTreeInstanceVBO, static_cast<size_t>(tree->m_iSlot) * sizeof(TreeInstance),
                                 sizeof(TreeInstance), tree);
 }
@@ -194,7 +195,10 @@ void uiMapView::clearTreeInstances()
 {
     for (TreeInstance* t : m_aTrees) delete t;
     m_aTrees.clear();
-    for (terrainChunk& chunk : m_aChunks) chunk.m_aTreeGroups.clear();
+    for (terrainChunk& chunk : m_aChunks) {
+        chunk.m_aTreeGroups.clear();
+        ++chunk.m_iTreeChanges;
+    }
     m_iTreeCount = 0;
     m_iTreeGroupCount = 0;
 }

@@ -43,6 +43,7 @@ public:
     }
     void drawEntities(const mat4&, const mat4&, int pass) override { note("entities", pass); }
     void drawGroundCover(const mat4&, const mat4&, int pass) override { note("cover", pass); }
+    void drawFarTrees(const mat4&, const mat4&) override { note("far trees", RENDER_PASS_MAIN); }
     void drawSky(const mat4&) override { note("sky"); }
     void drawSun() override { note("sun"); }
     void drawWater() override { note("water"); }
@@ -148,13 +149,24 @@ const std::vector<std::string> kMainDirect = {"window:sky",     "window:sun",   
                                               "window:pits@1",  "window:entities@1",  "window:water",
                                               "window:cover@1", "window:particles@1", "window:overlays"};
 
+// Without shadows the ground may be kept, and the far trees are drawn with it.
+std::vector<std::string> withFarTrees(std::vector<std::string> main)
+{
+    const auto pits = std::find_if(main.begin(), main.end(), [](const std::string& call) {
+        return call.size() > 7 && call.compare(call.size() - 7, 7, ":pits@1") == 0;
+    });
+    main.insert(pits + 1, main.front().substr(0, main.front().find(':')) + ":far trees@1");
+    return main;
+}
+
 // Every setting the frame reads, one case each away from the defaults.
 TEST_F(FrameGL, PassesFollowTheSettings)
 {
     const std::vector<passCase> cases = {
         {"defaults", 1, 1, true, true, 0.0f, true, true,
          join({kNearShadow, kFarShadow, kReflection, {"texture map"}, kMainPost})},
-        {"shadows off", 0, 1, true, true, 0.0f, true, true, join({kReflection, {"texture map"}, kMainPost})},
+        {"shadows off", 0, 1, true, true, 0.0f, true, true,
+         join({kReflection, {"texture map"}, withFarTrees(kMainPost)})},
         {"shadow quality out of range counts as lower", 9, 1, true, true, 0.0f, true, true,
          join({kNearShadow, kFarShadow, kReflection, {"texture map"}, kMainPost})},
         {"near map switched off", 2, 1, true, true, 0.0f, false, true,
@@ -162,12 +174,13 @@ TEST_F(FrameGL, PassesFollowTheSettings)
         {"far map switched off", 1, 1, true, true, 0.0f, true, false,
          join({kNearShadow, kReflection, {"texture map"}, kMainPost})},
         {"no reflection: the sky only", 0, 0, true, true, 0.0f, true, true,
-         join({{"water:sky", "texture map"}, kMainPost})},
-        {"frozen water keeps its reflection", 0, 1, true, true, 0.999f, true, true, join({{"texture map"}, kMainPost})},
+         join({{"water:sky", "texture map"}, withFarTrees(kMainPost)})},
+        {"frozen water keeps its reflection", 0, 1, true, true, 0.999f, true, true,
+         join({{"texture map"}, withFarTrees(kMainPost)})},
         {"no post-processing", 0, 1, false, false, 0.0f, true, true,
          join(
              {{"water:sky", "water:terrain@3", "water:entities@3", "water:cover@3", "water:particles@3", "texture map"},
-              kMainDirect})},
+              withFarTrees(kMainDirect)})},
     };
     for (const passCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "buildings/entity_creators.h"
@@ -18,6 +21,7 @@
 #include "ent/base.h"
 #include "ent/task.h"
 #include "platform/gl_functions.h"
+#include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
 #include "render/terrain/tree_draw.h"
 #include "render/terrain/tree_instances.h"
@@ -236,6 +240,136 @@ TEST_F(TreeDrawGL, TreesGrowTheGhostTreeStandsAtThePointerAndTheArraysWaitAndFol
     drawTreePass();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GE(heightOfColumn(30), 9) << "drawn from the smaller arrays";
+}
+
+bool treePassRan(const std::vector<framePassCost>& passes, const std::string& name)
+{
+    return std::any_of(passes.begin(), passes.end(), [&](const framePassCost& p) { return p.m_sPass == name; });
+}
+
+// Under the first-start settings the sky and the ground of a frame before
+// any level are kept between frames with the far trees, those from where
+// the low-detail models fade in: a frame that copies them shows what the frame that
+// drew them showed, and one whose far trees changed (felled, in another
+// season, grown older) draws them again. A near tree is drawn every frame,
+// so felling it leaves the kept picture be. Two trees side by side, each in
+// a chunk of its own, one far and one near.
+TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
+{
+    uiMapView& world = w();
+    // Before any level, with no entity standing yet.
+    ASSERT_TRUE(world.m_aEnts.isEmpty() && !world.m_bLevelStarted);
+    const settings savedSettings = gSettings;
+    const seasonValues savedSeason = world;
+    treeSpecies& apricot = world.m_aTreeSpecies[kApricot];
+    const treeSpecies savedApricot = apricot;
+    std::vector<std::pair<bool, float>> savedChunks;
+    for (const terrainChunk& c : world.m_aChunks) savedChunks.emplace_back(c.m_bVisible, c.m_flCameraDist);
+    const renderTargetLimits savedLimits = world.m_renderLimits;
+    gSettings.iShadowQuality = 0;
+    gSettings.iReflectionQuality = 0;
+    gSettings.bBloom = false;
+    gSettings.bMultisampling = false;
+    world.m_renderLimits.iRenderWidth = world.m_renderLimits.iRenderHeight = kTreeViewSide;
+    // The low-detail model is the board too.
+    apricot.m_iLodModel = apricot.m_iModel;
+    apricot.m_iLodTextureArray = apricot.m_iTextureArray;
+    world.m_flLeavesAmount = 1.0f;
+    world.m_flYellowAmount = -1.0f;
+
+    // A chunk border halfway across the view, a tree 10 units either side.
+    const float border = terrain::GRID_ORIGIN + 13 * terrain::CHUNK_SIZE;
+    const vec3 middle(border, 0.0f, border + 300.0f);
+    const int first = world.m_aTrees.size();
+    for (float side : {-10.0f, 10.0f})
+        world.addTreeInstance(middle + vec3(side, 0, 0), kApricot, 200000.0f, 1.0f, false, false, true, nullptr, 1);
+    ASSERT_EQ(world.m_aTrees.size(), first + 2);
+    TreeInstance& farTree = *world.m_aTrees[first];
+    TreeInstance& nearTree = *world.m_aTrees[first + 1];
+    ASSERT_NE(farTree.m_iChunk, nearTree.m_iChunk);
+    for (terrainChunk& c : world.m_aChunks) c.m_bVisible = false;
+    world.m_aChunks[farTree.m_iChunk].m_bVisible = world.m_aChunks[nearTree.m_iChunk].m_bVisible = true;
+    world.m_aChunks[nearTree.m_iChunk].m_flCameraDist = 100.0f;
+    world.m_matViewProj = oneTreeView(middle);
+    const auto frame = [&] {
+        framePassTimer timer;
+        timer.begin();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        world.renderFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glFinish();
+        return timer.end();
+    };
+    const int farColumn = kTreeViewSide / 2 - 10, nearColumn = kTreeViewSide / 2 + 10;
+    // How many pixels of the column differ from the bare first column.
+    const auto treePixels = [](int column) {
+        const content::Image picture = readWindowPicture(kTreeViewSide, kTreeViewSide);
+        int count = 0;
+        for (int y = 0; y < kTreeViewSide; ++y) {
+            const content::Colour a = picture.get(column, y), bare = picture.get(0, y);
+            count += a.r != bare.r || a.g != bare.g || a.b != bare.b;
+        }
+        return count;
+    };
+    const auto replant = [&](TreeInstance& t) {
+        t.m_flScale = 1.0f;
+        t.m_iState = TreeInstance::WILD;
+        world.uploadTreeInstance(&t);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool drawnAgain;
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"the near tree felled", [&] { world.cutTreeInstance(first + 1); }, false},
+        {"the far tree felled", [&] { world.cutTreeInstance(first); }, true},
+        {"the leaves fell", [&] { world.m_flLeavesAmount = 0.3f; }, true},
+        {"a day went by", [&] { s_world->setGameTime(500000.0 + 2000.0); }, true},
+        {"textures lowered", [&] { gSettings.iTextureQuality = 2; }, true},
+    };
+    // In the cross-fade, where both models are drawn, and beyond it.
+    for (float farDistance : {1200.0f, 3000.0f})
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(farDistance)));
+            world.m_aChunks[farTree.m_iChunk].m_flCameraDist = farDistance;
+            replant(farTree);
+            replant(nearTree);
+            frame();
+            const content::Image drawn = readWindowPicture(kTreeViewSide, kTreeViewSide);
+            EXPECT_GE(treePixels(farColumn), 9) << "the far tree stands";
+            EXPECT_GE(treePixels(nearColumn), 9) << "the near tree stands";
+            const std::vector<framePassCost> kept = frame();
+            ASSERT_TRUE(treePassRan(kept, "main scene / kept ground"));
+            EXPECT_FALSE(treePassRan(kept, "main scene / far trees"));
+            EXPECT_TRUE(readWindowPicture(kTreeViewSide, kTreeViewSide).pixels() == drawn.pixels())
+                << "the kept picture shows what was drawn";
+            c.change();
+            const std::vector<framePassCost> next = frame();
+            EXPECT_EQ(treePassRan(next, "main scene / far trees"), c.drawnAgain);
+            EXPECT_NE(treePassRan(next, "main scene / kept ground"), c.drawnAgain);
+            if (farTree.m_iState == TreeInstance::CUT) {
+                EXPECT_EQ(treePixels(farColumn), 0);
+            }
+            if (nearTree.m_iState == TreeInstance::CUT) {
+                EXPECT_EQ(treePixels(nearColumn), 0);
+            }
+            world.m_flLeavesAmount = 1.0f;
+            s_world->setGameTime(500000.0);
+            gSettings.iTextureQuality = savedSettings.iTextureQuality;
+        }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    world.cutTreeInstance(first);
+    world.cutTreeInstance(first + 1);
+    for (int i = 0; i < world.m_aChunks.size(); ++i)
+        std::tie(world.m_aChunks[i].m_bVisible, world.m_aChunks[i].m_flCameraDist) =
+            savedChunks[static_cast<size_t>(i)];
+    world.m_renderLimits = savedLimits;
+    static_cast<seasonValues&>(world) = savedSeason;
+    apricot = savedApricot;
+    gSettings = savedSettings;
 }
 
 // The plain stand-in leaves the fruit layer (the fifth of a species' array)

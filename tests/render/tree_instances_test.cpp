@@ -282,10 +282,10 @@ protected:
         plant(vec3(-3000, 0, 100));
     }
 
-    std::vector<std::string> plan(int pass, bool lods)
+    std::vector<std::string> plan(int pass, bool lods, treeShare share = treeShare::all)
     {
         std::vector<treeDraw> draws;
-        planTreeDraws(w(), pass, lods, draws);
+        planTreeDraws(w(), pass, lods, draws, share);
         std::vector<std::string> out;
         for (const treeDraw& d : draws) {
             char text[64];
@@ -315,6 +315,22 @@ TEST_F(TreeDrawPlan, FullAndLowDetailModelsCrossFadeByDistance)
                                                      "7 lod 1200 0.352", "7 lod 1800 1.000", "7 lod 2500 1.000"}))
         << "pass 5: kinds with a low-detail model only as that";
     EXPECT_TRUE(plan(RENDER_PASS_LOW_SHADOW, false).empty()) << "pass 5 without LODs draws none of them";
+}
+
+// The far share, kept with the ground where it may be, is every draw from
+// where the low-detail models fade in, in the plan's order; the near share
+// is the rest.
+TEST_F(TreeDrawPlan, TheFarShareTakesEveryDrawFromTheLowDetailFadeOutward)
+{
+    using S = std::vector<std::string>;
+    w().m_aChunks[w().getTerrainChunkIndex(vec3(1200, 0, 100))].m_flCameraDist = 600.0f;
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true, treeShare::near), (S{"0 full 600 1.000", "7 full 600 1.000"}));
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true, treeShare::far),
+              (S{"0 full 1800 0.352", "7 full 1800 0.352", "0 lod 1800 1.000", "0 lod 2500 1.000", "7 lod 1800 1.000",
+                 "7 lod 2500 1.000"}));
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, false, treeShare::far),
+              (S{"0 full 1800 1.000", "0 full 2500 1.000", "7 full 1800 1.000", "7 full 2500 1.000"}))
+        << "LODs off: the full models alone";
 }
 
 // A chunk in view that the near light does not see casts no tree shadow

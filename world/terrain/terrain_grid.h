@@ -132,6 +132,9 @@ struct terrainChunk {
     // few groups, and every slot of the list's block is a bucket with a
     // block of its own: a small step keeps a thousand empty chunks cheap.
     chunk_array<pointerBucket, 8> m_aTreeGroups{};
+    // Raised by every record of its trees sent to the instance buffer: a
+    // kept picture of them drawn before the last raise is stale.
+    uint64_t m_iTreeChanges = 0;
     // The chunk's wild plants by group (render/terrain/plant_instances.*),
     // and each group's run in the plant instance buffer: first, count.
     chunk_array<plantInstance> m_aPlantGroups[PLANT_GROUP_COUNT]{};
