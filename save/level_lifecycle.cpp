@@ -92,6 +92,20 @@ void resetWind(worldState& w)
     w.m_flNextWindChange = 0.0f;
 }
 
+// The departments keep their names; their heads and staff went with the
+// entities, and a pointer left behind would take a new citizen born at the
+// same address for the old town's head of security.
+void resetDepartments(worldState& w)
+{
+    for (department& d : w.m_aDepartments) {
+        d.m_pHead = nullptr;
+        d.m_aReserved.clear();
+        d.m_aStaff.clear();
+        d.m_bHiring = false;
+        d.m_iVacancies = 0;
+    }
+}
+
 NavNode* createEntryNode(worldState& w, const vec3& at)
 {
     NavNode* node = w.createNavNode(at, false);
@@ -181,6 +195,7 @@ void worldState::clearLevelLists()
 
     resetEconomy(*this);
     resetWind(*this);
+    resetDepartments(*this);
 }
 
 bool worldState::startLevel(const str& name, const bool&, const int&)
