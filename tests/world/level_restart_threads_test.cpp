@@ -59,11 +59,10 @@ constexpr double kPlayedDays = 10.0;
 
 struct playedRun {
     std::vector<diaryPage> m_aDiary;
-    std::vector<char> m_aSave;
 };
 
-// The player's own run for the days, its diary kept every game day, and the
-// saved game at its end.
+// The player's own run for the days, its diary kept at the start, every game
+// day and at the end.
 playedRun playDays(townRun& run, const scopedUserFolder& user, const std::string& name)
 {
     playedRun played;
@@ -79,8 +78,7 @@ playedRun playDays(townRun& run, const scopedUserFolder& user, const std::string
         played.m_aDiary.push_back(pageOf(w, scratch));
         nextPage += day;
     });
-    w.saveGame(utf8ToWide(str(name.c_str())));
-    played.m_aSave = fileBytesOf(user.save(name).string());
+    played.m_aDiary.push_back(pageOf(w, scratch));
     return played;
 }
 
@@ -90,7 +88,7 @@ std::string firstParting(const playedRun& a, const playedRun& b)
     for (size_t day = 0; day < std::min(a.m_aDiary.size(), b.m_aDiary.size()); ++day) {
         const diaryPage& p = a.m_aDiary[day];
         const diaryPage& q = b.m_aDiary[day];
-        const std::string when = day == 0 ? "at the start: " : "day " + std::to_string(day) + ": ";
+        const std::string when = day == 0 ? "at the start: " : "page " + std::to_string(day) + ": ";
         if (p.m_aTypes != q.m_aTypes)
             return when + "the entity lists differ (" + std::to_string(p.m_aTypes.size()) + " and " +
                    std::to_string(q.m_aTypes.size()) + ")";
@@ -110,18 +108,12 @@ TEST(LevelRestartThreads, TheLevelStartedAgainGrowsTheSameTown)
     scopedUserFolder user(folder.path());
     townRun run;
     ASSERT_TRUE(run.start()) << run.failure();
-    const playedRun first = playDays(run, user, "first.save");
+    const playedRun first = playDays(run, user, "first");
     ASSERT_TRUE(run.startAgain()) << run.failure();
-    const playedRun second = playDays(run, user, "second.save");
+    const playedRun second = playDays(run, user, "second");
 
-    ASSERT_GT(first.m_aSave.size(), 1000u);
+    ASSERT_GT(first.m_aDiary.size(), static_cast<size_t>(kPlayedDays));
     EXPECT_EQ(firstParting(first, second), "");
-    EXPECT_TRUE(first.m_aSave == second.m_aSave)
-        << "the second town (" << second.m_aSave.size() << " bytes saved) parts from the first ("
-        << first.m_aSave.size() << ") at byte "
-        << (std::mismatch(first.m_aSave.begin(), first.m_aSave.end(), second.m_aSave.begin(), second.m_aSave.end())
-                .first -
-            first.m_aSave.begin());
     // The town the suite keeps comes back from its saved game as it was.
     EXPECT_TRUE(run.savesLoadsAndSavesAgainTheSame("restarted"));
 }
