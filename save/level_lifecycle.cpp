@@ -81,6 +81,31 @@ void resetEconomy(worldState& w)
 
 // A node where newcomers or trading boats arrive: wet where the ground is at
 // or below 0, linked into the graph as any node there would be.
+// A level's wind starts as the program's first level found it: its first
+// change comes in the first frame and draws the same numbers, whatever wind
+// the last game left.
+void resetWind(worldState& w)
+{
+    w.m_flWindAngle = w.m_flTargetWindAngle = 0.0f;
+    w.m_vWindDirection = w.m_vTargetWindDirection = vec3(1.0f, 0.0f, 0.0f);
+    w.m_flWindStrength = w.m_flTargetWindStrength = 1.0f;
+    w.m_flNextWindChange = 0.0f;
+}
+
+// The departments keep their names; their heads and staff went with the
+// entities, and a pointer left behind would take a new citizen born at the
+// same address for the old town's head of security.
+void resetDepartments(worldState& w)
+{
+    for (department& d : w.m_aDepartments) {
+        d.m_pHead = nullptr;
+        d.m_aReserved.clear();
+        d.m_aStaff.clear();
+        d.m_bHiring = false;
+        d.m_iVacancies = 0;
+    }
+}
+
 NavNode* createEntryNode(worldState& w, const vec3& at)
 {
     NavNode* node = w.createNavNode(at, false);
@@ -169,6 +194,8 @@ void worldState::clearLevelLists()
     resetDoorSlots(*this);
 
     resetEconomy(*this);
+    resetWind(*this);
+    resetDepartments(*this);
 }
 
 bool worldState::startLevel(const str& name, const bool&, const int&)
@@ -184,6 +211,11 @@ void worldState::resetClockForLevel()
     m_dFrameTime = 0.0;
     m_iYear = 0;
     m_bPaused = false;
+    // The level's first frames step the game time as they do in the program's
+    // first level, whatever speed the last game ran at and however long the
+    // main menu held it still (which brings the speed down to 0): the same
+    // seed gives the same town.
+    m_dGameSpeed = m_dTargetGameSpeed = 1.0;
     m_bLevelStarted = true;
     m_flNextNewcomersTime = -1.0f;
     m_flNextTavernFamilyTime = -1.0f;

@@ -98,6 +98,13 @@ public:
         w.m_pDestinationSource = b;
         w.m_bCampFounded = true;
         w.m_pCampLeader = citizen;
+        // Only compared, never followed: the clear must let go of it.
+        w.m_aDepartments[0].m_pHead = reinterpret_cast<ent::citizen*>(citizen);
+        w.m_aDepartments[0].m_aStaff.push(reinterpret_cast<ent::citizen*>(citizen));
+        w.m_aDepartments[0].m_iVacancies = 2;
+        w.m_flNextWindChange = 5000.0f;
+        w.m_flTargetWindAngle = 30.0f;
+        w.m_flWindStrength = 1.1f;
         w.m_bMigrationAllowed = false;
         w.m_bIgnoreNextLeftUp = false;
         w.m_aFishingSpots.push(fishingSpot{});
@@ -225,6 +232,14 @@ TEST(LevelClearThreads, TheClearEmptiesTheLevelAndLeavesTheRestWithThreadsRunnin
              return v.m_iMilestone == 0 && v.m_flNextTradeVisit == -1.0f && v.m_flNextNewcomersTime == -1.0f &&
                     v.m_flNextTavernFamilyTime == -1.0f && v.m_iLastMonth == -1 && v.m_iLastFamilyMonth == -1 &&
                     !v.m_pConstructionDepartment;
+         }},
+        {"departments without heads or staff", [](uiMapView& v) {
+             return std::all_of(v.m_aDepartments.begin(), v.m_aDepartments.end(), [](const department& d) {
+                 return !d.m_pHead && d.m_aStaff.isEmpty() && d.m_iVacancies == 0;
+             });
+         }},
+        {"the wind as at the start", [](uiMapView& v) {
+             return v.m_flNextWindChange == 0.0f && v.m_flTargetWindAngle == 0.0f && v.m_flWindStrength == 1.0f;
          }},
         {"threads running again", [](uiMapView& v) {
              return v.m_pNavThread != nullptr && gbThreadsRunning.load() && !v.m_bClearing;

@@ -79,12 +79,17 @@ scenarioTown::scenarioTown(uint32_t seed, std::string level)
     m_headless = std::make_unique<headlessMapView>();
     m_headless->input().m_vScreen = vec2(SCREEN_WIDTH, SCREEN_HEIGHT);
     m_headless->input().m_flScale = 1.0f;
+    m_dFirstFrameSeconds = m_headless->input().m_dFrameSeconds;
     uiMapView& w = world();
     w.m_sMapFolder = testMapFolder();
     w.m_fnProcessorCount = [] { return 3; };
     // A level start reseeds the game's sequence; without this it would take
     // the clock and no two runs of a scenario would be the same town.
     w.m_fnLevelSeed = [seed] { return seed; };
+    // The game draws first names from the machine's own entropy; a town
+    // that must come out the same names them from a sequence of its own,
+    // which each level start begins afresh.
+    w.m_fnNameSeed = [this] { return m_uNameSeed = m_uNameSeed * 1103515245u + 12345u; };
     installNavThreads(w);
     m_pRoot->addChild(&w);
 }
@@ -105,10 +110,36 @@ scenarioTown::~scenarioTown()
 
 bool scenarioTown::start()
 {
-    uiMapView& w = world();
     // As the game comes up: the models first, then the world with its
     // catalogue, skeletons and threads, then the level the menu starts.
-    if (!comeUp()) return false;
+    return comeUp() && startLevelAndFoundCamp();
+}
+
+bool scenarioTown::startAgain()
+{
+    m_bSeedlingPlaced = false;
+    // The player goes back to the main menu with Escape; the frame it shows
+    // in lets the camera keys and the screen's edges go, as a player's
+    // hands leave them for the menu.
+    uiMapView& w = world();
+    wndProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    wndProc(nullptr, WM_KEYUP, VK_ESCAPE, 0);
+    if (!w.m_pMainMenu || !w.m_pMainMenu->m_bVisible) {
+        m_sFailure = "Escape did not bring the main menu up";
+        return false;
+    }
+    frame();
+    // The camera eases by the input's frame length and the pointer lands
+    // where the camera looks: the player's part before the first frame sees
+    // the length the first start saw, not the last frame's.
+    m_headless->input().m_dFrameSeconds = m_dFirstFrameSeconds;
+    return startLevelAndFoundCamp();
+}
+
+bool scenarioTown::startLevelAndFoundCamp()
+{
+    uiMapView& w = world();
+    m_uNameSeed = m_uFirstNameSeed;
     if (!w.startLevel(str(m_sLevel.c_str()), true, 1)) {
         m_sFailure = m_sLevel + " did not start";
         return false;

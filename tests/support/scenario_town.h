@@ -61,6 +61,10 @@ public:
     // when the level does not start or the camp finds no place.
     bool start();
     const std::string& failure() const { return m_sFailure; }
+    // The level started once more in the same world, as the main menu's new
+    // game starts it over the running one (the level's seed again), and the
+    // camp founded as start() founds it.
+    bool startAgain();
 
     // Chooses the type's button on the build bar (its category, the pages
     // before it, the button), then moves the pointer over the ground, ring
@@ -203,6 +207,7 @@ private:
     // The models loaded and the world set up, as the game comes up before
     // its main menu; false (with failure()) when the models do not load.
     bool comeUp();
+    bool startLevelAndFoundCamp();
     bool foundCampThroughTheGhost();
     bool putTheGhostDownNear(const vec3& centre, float nearest, float farthest);
     // The popups animate frame by frame: these let them settle.
@@ -216,6 +221,9 @@ private:
     std::unique_ptr<headlessMapView> m_headless;
     vec3 m_vCamp;
     bool m_bSeedlingPlaced = false;
+    double m_dFirstFrameSeconds = 0.0;
+    static constexpr uint32_t m_uFirstNameSeed = 1u;
+    uint32_t m_uNameSeed = m_uFirstNameSeed;
     tickTimes* m_pTickTimes = nullptr;
     std::string m_sFailure;
 };

@@ -146,6 +146,25 @@ bool townRun::start()
     return true;
 }
 
+bool townRun::startAgain()
+{
+    m_iFrames = 0;
+    m_bBoatyardOpen = true;
+    m_iBoatInOnDay = -1;
+    m_aPlaced.clear();
+    m_aUnplaced.clear();
+    m_aFamilyReasons.clear();
+    m_aFamiliesNow.clear();
+    m_aDepartures.clear();
+    if (!m_town.startAgain()) {
+        m_sFailure = m_town.failure();
+        return false;
+    }
+    placeTheTown();
+    world().mergeNewEntities();
+    return true;
+}
+
 ent::building* townRun::placeThroughTheBuildGhost(const char* type) { return m_town.placeFromBuildBar(type); }
 
 ent::building* townRun::placeLater(const buildingRow& row)

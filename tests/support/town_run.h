@@ -97,6 +97,10 @@ public:
     // every row of the table. False (with the reason in failure()) when the
     // level does not start or the camp finds no place.
     bool start();
+    // The level started once more in the same world, as the main menu's new
+    // game starts it over the running town, and the town placed as start()
+    // places it, the player's part beginning afresh.
+    bool startAgain();
 
     // Runs the world's frames for this much game time; between frames the
     // player's part is played (posts, stall goods, the carpentry's supply

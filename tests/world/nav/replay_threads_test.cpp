@@ -130,6 +130,8 @@ TEST_F(ReplayThreads, SlowedThreadsGrowTheSameTown)
     const replay slowed = play("replay_start.save", "replay_slowed.save", length, true);
 
     gUserDirectory = previousUser;
+    // The town the suite keeps comes back from its saved game as it was.
+    EXPECT_TRUE(savesLoadsAndSavesAgainTheSame("replayed"));
     EXPECT_GT(plain.answers.size(), 20u) << "the town asked for too few paths to show anything";
     for (size_t i = 0; i < std::min(plain.answers.size(), slowed.answers.size()); ++i)
         ASSERT_EQ(plain.answers[i], slowed.answers[i]) << "answer " << i << " of " << plain.answers.size();
