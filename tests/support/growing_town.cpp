@@ -340,16 +340,20 @@ void growingTown::keepAPostOpen()
 void growingTown::addAWorkplace()
 {
     // The first year's sites are the founding table's; one workplace more
-    // rises at a time, and a ghost that found no place waits a month.
+    // rises at a time, first in the build queue, and a ghost that found no
+    // place waits a month.
     const double now = world().getGameTime();
     if (year() < 2 || now < m_dNextWorkplaceAt) return;
     if (m_pAddedWorkplace && m_pAddedWorkplace->m_eState != ent::building::ACTIVE) return;
     m_dNextWorkplaceAt = now + townRun::GAME_MONTH;
     const townRun::buildingRow& row = kMoreWorkRows[m_iWorkplaceTurn++ % std::size(kMoreWorkRows)];
-    if (ent::building* b = m_run.placeLater(row)) {
-        m_pAddedWorkplace = b;
-        ++m_iWorkplacesAdded;
-    }
+    ent::building* b = m_run.placeLater(row);
+    if (!b) return;
+    m_pAddedWorkplace = b;
+    ++m_iWorkplacesAdded;
+    // The newcomers wait for its posts: its site goes first.
+    world().mergeNewEntities();
+    m_run.town().dragToTheFrontOfTheBuildQueue(*b);
 }
 
 void growingTown::chooseOrchardTrees()

@@ -24,7 +24,7 @@
 // - keeps a post open: when the town's vacancy list runs dry, one more post
 //   is opened in the first workplace for women that takes one, else in one
 //   that takes men, else (from the second year) a fishery or a forestry
-//   more is put down;
+//   more is put down, its site first in the build queue;
 // - adds each year the buildings of the plan below (docks, forestries,
 //   wells, stalls, an orchard, the church before three hundred);
 // - buys clothes, warm clothes and shoes, and food while its stalls hold
@@ -121,7 +121,8 @@ private:
     int drinkingWells(bool standingOnly = false);
     bool onHighGround(const ent::building& b);
     void keepAPostOpen();
-    // Every post taken: a fishery or a forestry more, one rising at a time.
+    // Every post taken: a fishery or a forestry more, one rising at a time
+    // at the front of the build queue.
     void addAWorkplace();
     void chooseOrchardTrees();
     void helpFamiliesInNeed();
