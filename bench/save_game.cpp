@@ -9,11 +9,18 @@
 // The grown level06 town bench_town_years keeps (bench/kept_town.h), loaded
 // as the main menu loads a game: saved at most 100 ms, loaded again, its
 // level start included, at most 300 ms. These two are listed only while
-// the kept town is there.
+// the kept town is there. BM_KeptTownSavesTheSame loads it so and saves it
+// again: the two files must be the same byte for byte, and where they are
+// not the first differing byte is told with the part of the file it is in.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/headless_town.h"
 #include "bench/kept_town.h"
@@ -25,6 +32,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/temp_path.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/user_folder.h"
 #include "world/nav/path_cache.h"
@@ -162,12 +170,101 @@ void BM_LoadKeptTown(benchmark::State& state)
     countTheTown(state, w);
 }
 
+// Where each group of the file ends, in the order the writer writes them.
+using fileGroups = std::vector<std::pair<std::string, int64_t>>;
+
+// The entity the byte at `offset` of the ents group belongs to: the loaded
+// world's entities written again one by one, as the writer writes them
+// (their save indexes are the ones the save just gave them).
+std::string entityAt(uiMapView& w, int64_t offset, int64_t entsStart, const std::filesystem::path& scratch)
+{
+    archive ar(utf8ToWide(str(scratch.string().c_str())), FILE_WRITE);
+    if (!ar.isOpen()) return "an entity";
+    ar.writeString(str("ents"));
+    ar.writeInt(w.m_aEnts.size());
+    std::string found = "the ents group's count";
+    for (int i = 0; i < w.m_aEnts.size() && entsStart + ar.position() <= offset; ++i) {
+        found = "entity " + std::to_string(i) + " (" + w.m_aEnts[i]->getTypeName().c_str() + ") at byte " +
+                std::to_string(offset - entsStart - ar.position()) + " of its record";
+        ar.writeString(w.m_aEnts[i]->getTypeName());
+        w.m_aEnts[i]->save(ar);
+    }
+    ar.close();
+    return found;
+}
+
+// The last list tag of the world lists written before `offset`.
+std::string listAt(const std::vector<char>& bytes, int64_t offset, int64_t listsStart)
+{
+    std::string found = "before the first list";
+    int64_t at = listsStart;
+    for (const char* tag : {"projects", "families", "walls", "nodes", "doors", "road_links", "chop_list",
+                            "manual_chop_list", "placed_trees", "orders"}) {
+        const auto end = bytes.begin() + offset;
+        const auto hit = std::search(bytes.begin() + at, end, tag, tag + std::strlen(tag));
+        if (hit == end) break;
+        at = hit - bytes.begin();
+        found = std::string("the \"") + tag + "\" list or what follows it";
+    }
+    return found;
+}
+
+std::string groupAt(const fileGroups& groups, int64_t offset)
+{
+    // The writer reports each group's end; a group starts where the one
+    // before it ended.
+    std::string name = groups.empty() ? "the file" : groups.front().first;
+    for (size_t i = 0; i + 1 < groups.size() && offset >= groups[i].second; ++i) name = groups[i + 1].first;
+    return name;
+}
+
+void BM_KeptTownSavesTheSame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scenarioTown game;
+        if (!loadTheKeptTown(game, state)) return;
+        uiMapView& w = game.world();
+        tempFolder folder;
+        const scopedUserFolder user(folder.path());
+        fileGroups groups;
+        saveOptions options;
+        options.m_fnAfterGroup = [&](const char* group, archive& ar) { groups.emplace_back(group, ar.position()); };
+        if (!writeSavedGame(w, wstr(u"again.save"), options)) {
+            state.SkipWithError("the second save failed");
+            return;
+        }
+        const std::vector<char> first = fileBytesOf((keptTownFolder() / "save" / keptTownSave(kKeptLevel)).string());
+        const std::vector<char> second = fileBytesOf(user.save("again.save").string());
+        state.counters["bytes"] = static_cast<double>(first.size());
+        if (first == second) continue;
+        const int64_t at =
+            std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin();
+        std::string where = groupAt(groups, at);
+        const auto start = [&](const char* name) {
+            for (size_t i = 1; i < groups.size(); ++i)
+                if (groups[i].first == name) return groups[i - 1].second;
+            return int64_t(0);
+        };
+        if (where == "ents") where += ", " + entityAt(w, at, start("ents"), folder.path() / "scratch.save");
+        if (where == "lists") where += ", " + listAt(second, at, start("lists"));
+        const std::string error = "the kept town (" + std::to_string(first.size()) + " bytes) saves again as " +
+                                  std::to_string(second.size()) + " bytes, first differing at byte " +
+                                  std::to_string(at) + ": " + where;
+        std::printf("[ save game ] %s\n", error.c_str());
+        state.SkipWithError(error.c_str());
+        return;
+    }
+}
+
 // Medians: --benchmark_repetitions=9.
 [[maybe_unused]] const bool kKeptTownListed = [] {
     std::error_code ignored;
     if (!std::filesystem::exists(keptTownFolder() / "save" / keptTownSave(kKeptLevel), ignored)) return false;
     benchmark::RegisterBenchmark("BM_SaveKeptTown", BM_SaveKeptTown)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LoadKeptTown", BM_LoadKeptTown)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_KeptTownSavesTheSame", BM_KeptTownSavesTheSame)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -48,6 +49,12 @@ const char* const kGrowthPosts[] = {"building_thatchery", "building_orchard", "b
 // Once those are full, a post that takes men: the wood and the fish.
 const char* const kMenPosts[] = {"building_forestry", "building_fishery", "building_clay_pit", "building_cart_shed"};
 
+// When every post is taken, newcomers stop coming: the player puts down a
+// workplace more, in turn one of each row: the fish feed the families it
+// brings, and the woods give the houses' wood and firewood.
+const townRun::buildingRow kMoreWorkRows[] = {{"building_fishery", 1, 1, {}, false},
+                                              {"building_forestry", 1, 3, {}, false}};
+
 const char* const kBuilders[] = {"building_construction_department", "building_construction_office"};
 
 // What the workshops of the plan work, bought while the town holds little,
@@ -61,6 +68,16 @@ const workshopInput kWorkshopInputs[] = {{resource::TEXTILE, "building_tailor"},
                                          {resource::SHEEPSKIN, "building_tailor"},
                                          {resource::LEATHER, "building_shoemaker"},
                                          {resource::NAIL, "building_construction_department"}};
+
+// The clothing each workshop of the plan makes: where no town of the map
+// sells it, the town has it only once the workshop stands.
+struct clothingWorkshop {
+    const char* m_szWorkshop;
+    resource::type m_eGood;
+};
+const clothingWorkshop kClothingWorkshops[] = {{"building_tailor", resource::CLOTHES},
+                                               {"building_tailor", resource::WARM_CLOTHES},
+                                               {"building_shoemaker", resource::SHOES}};
 
 bool isType(const ent::building& b, const char* type) { return b.isType(str(type)); }
 
@@ -218,12 +235,24 @@ void growingTown::moveOnFromAStuckSite()
         for (int i = 1; i < queue.size() && !next; ++i)
             if (auto* site = dynamic_cast<ent::building_well*>(ent::asBuilding(queue[i])); site && !site->m_bLowQuality)
                 next = site;
+    // A family without clothes or shoes leaves in time, and a house more
+    // only brings another: the workshop of a clothing the town has run out
+    // of goes before the houses.
+    for (int i = 1; i < queue.size() && !next; ++i)
+        if (auto* site = ent::asBuilding(queue[i]); site && makesMissingClothing(*site)) next = site;
     for (int i = 1; i < queue.size() && !next; ++i)
         if (auto* site = ent::asBuilding(queue[i]); site && site->isHata()) next = site;
     for (int i = 1; i < queue.size() && !next; ++i)
         if (auto* site = ent::asBuilding(queue[i]); site && site->getDeliverableNeeds(false) > 0) next = site;
     if (next && m_run.town().dragToTheFrontOfTheBuildQueue(*next)) ++m_iSitesMovedOn;
     m_dHeadSince = world().getGameTime();
+}
+
+bool growingTown::makesMissingClothing(const ent::building& site)
+{
+    for (const clothingWorkshop& w : kClothingWorkshops)
+        if (isType(site, w.m_szWorkshop) && world().getResourceTotal(w.m_eGood, true) < 1.0f) return true;
+    return false;
 }
 
 void growingTown::keepBuildersAtWork()
@@ -305,6 +334,26 @@ void growingTown::keepAPostOpen()
     for (const char* kind : kMenPosts)
         for (const townRun::placedBuilding& p : m_run.placed())
             if (p.m_bStaffed && isType(*p.m_pBuilding, kind) && openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1) return;
+    addAWorkplace();
+}
+
+void growingTown::addAWorkplace()
+{
+    // The first year's sites are the founding table's; one workplace more
+    // rises at a time, first in the build queue, and a ghost that found no
+    // place waits a month.
+    const double now = world().getGameTime();
+    if (year() < 2 || now < m_dNextWorkplaceAt) return;
+    if (m_pAddedWorkplace && m_pAddedWorkplace->m_eState != ent::building::ACTIVE) return;
+    m_dNextWorkplaceAt = now + townRun::GAME_MONTH;
+    const townRun::buildingRow& row = kMoreWorkRows[m_iWorkplaceTurn++ % std::size(kMoreWorkRows)];
+    ent::building* b = m_run.placeLater(row);
+    if (!b) return;
+    m_pAddedWorkplace = b;
+    ++m_iWorkplacesAdded;
+    // The newcomers wait for its posts: its site goes first.
+    world().mergeNewEntities();
+    m_run.town().dragToTheFrontOfTheBuildQueue(*b);
 }
 
 void growingTown::chooseOrchardTrees()
@@ -528,7 +577,8 @@ std::string growingTown::summary()
     out << "houses added " << m_iHousesAdded << " (" << m_iSitesMovedOn << " moved to the front)"
         << " (" << m_iHousesUnplaced << " found no place), " << housesAhead() << " free or rising; builders "
         << builders() << " of " << openBuilderPlaces << "; open posts " << world().m_aEntStats.size() << "; idle men "
-        << m_run.town().idleMen() << "; treasury " << world().m_flTreasury << "; clothing deals";
+        << m_run.town().idleMen() << "; workplaces added " << m_iWorkplacesAdded << "; treasury "
+        << world().m_flTreasury << "; clothing deals";
     for (const auto& [kind, count] : m_aDealsMade) out << " " << count << "x" << static_cast<int>(kind);
     out << "; wood " << world().getResourceTotal(resource::WOOD, true) << ", firewood "
         << world().getResourceTotal(resource::FIREWOOD, true) << ", thatch "

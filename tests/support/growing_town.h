@@ -13,7 +13,8 @@
 //   to the posts that take men only no further than BUILDERS_KEPT;
 // - drags a house, or a site whose materials are to be had, to the front
 //   of the build queue when the site at its head has made no progress for
-//   a month (it waits for a material no one brings);
+//   a month (it waits for a material no one brings), a clothing workshop
+//   before the houses while the town has none of its clothing;
 // - puts a well down among the newest houses on ground that gives
 //   drinking water for every few families, and while the wells that
 //   stand fall short of the families lets a waiting well, before any
@@ -22,7 +23,8 @@
 //   forestry post, or opens another;
 // - keeps a post open: when the town's vacancy list runs dry, one more post
 //   is opened in the first workplace for women that takes one, else in one
-//   that takes men;
+//   that takes men, else (from the second year) a fishery or a forestry
+//   more is put down, its site first in the build queue;
 // - adds each year the buildings of the plan below (docks, forestries,
 //   wells, stalls, an orchard, the church before three hundred);
 // - buys clothes, warm clothes and shoes, and food while its stalls hold
@@ -100,8 +102,10 @@ private:
     // HEAD_STUCK_FOR holds every builder: a drinking well behind it while
     // the standing wells fall short of the families, else the first house,
     // else the first site whose materials are to be had, is dragged to the
-    // front.
+    // front; a tailor's or shoemaker's site whose clothing the town has
+    // run out of goes before the houses.
     void moveOnFromAStuckSite();
+    bool makesMissingClothing(const ent::building& site);
     void keepBuildersAtWork();
     // The builders of the camp's department and of the offices.
     int builders();
@@ -117,6 +121,9 @@ private:
     int drinkingWells(bool standingOnly = false);
     bool onHighGround(const ent::building& b);
     void keepAPostOpen();
+    // Every post taken: a fishery or a forestry more, one rising at a time
+    // at the front of the build queue.
+    void addAWorkplace();
     void chooseOrchardTrees();
     void helpFamiliesInNeed();
     // How much a family needs given to it now, in money: 0 when it is fine.
@@ -200,4 +207,8 @@ private:
     std::map<ent::resource::type, int> m_aDealsMade;
     int m_iMessengers = 0;
     int m_iHelpClicks = 0;
+    int m_iWorkplacesAdded = 0;
+    int m_iWorkplaceTurn = 0;
+    const ent::building* m_pAddedWorkplace = nullptr;
+    double m_dNextWorkplaceAt = 0.0;
 };
