@@ -79,8 +79,6 @@ void resetEconomy(worldState& w)
     w.m_pCurrentProject = nullptr;
 }
 
-// A node where newcomers or trading boats arrive: wet where the ground is at
-// or below 0, linked into the graph as any node there would be.
 // A level's wind starts as the program's first level found it: its first
 // change comes in the first frame and draws the same numbers, whatever wind
 // the last game left.
@@ -106,6 +104,8 @@ void resetDepartments(worldState& w)
     }
 }
 
+// A node where newcomers or trading boats arrive: wet where the ground is at
+// or below 0, linked into the graph as any node there would be.
 NavNode* createEntryNode(worldState& w, const vec3& at)
 {
     NavNode* node = w.createNavNode(at, false);
