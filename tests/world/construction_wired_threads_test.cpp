@@ -43,6 +43,41 @@ struct threadedTown {
         ASSERT_TRUE(gbThreadsRunning.load());
     }
 
+    // The construction department, its door far to the west of the origin.
+    ent::building_construction_department* openDepartment()
+    {
+        auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
+        department->init();
+        world.m_pConstructionDepartment = department;
+        department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
+        return department;
+    }
+
+    // A grown man on the department's staff, at its door: his daily plan
+    // sends him.
+    ent::citizen* hireBuilder(ent::building_construction_department& department)
+    {
+        ent::citizen* builder = w.builder();
+        builder->m_iSex = ent::citizen::MALE;
+        builder->m_flAge = 30.0f;
+        builder->m_pWorkplace = &department;
+        department.m_aWorkers.push(builder);
+        builder->placeOnNode(department.m_pEntrance);
+        return builder;
+    }
+
+    // Clay walls at the origin with their clay on the spot.
+    placedSite* stockedHut()
+    {
+        const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)}});
+        auto* site = w.building<placedSite>(building::PLACING);
+        site->setPosition(vec3(0, 0, 0));
+        site->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
+        site->startConstruction();
+        site->addResource(resource::CLAY, 100);
+        return site;
+    }
+
     // Frames of a tenth of a second until done; frames that wait for a path
     // sleep so a busy machine's workers still answer within the budget.
     bool runUntil(const std::function<bool()>& done, const std::function<void()>& everyFrame = {})
@@ -65,10 +100,7 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
 {
     threadedTown t;
     constructionWorld& w = t.w;
-    auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
-    department->init();
-    t.world.m_pConstructionDepartment = department;
-    department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
+    auto* department = t.openDepartment();
     testSite* supplier = w.supplier(resource::WOOD, 5000, vec3(300, 0, -100));
     // Wooden steps are nailed.
     for (resource::type other : {resource::CLAY, resource::NAIL}) {
@@ -94,13 +126,7 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
     placedSite* supplied = place(vec3(0, 0, 0));
     ASSERT_EQ(t.world.m_aProjects.size(), 2);
 
-    // A grown man on the department's staff; his daily plan sends him.
-    ent::citizen* builder = w.builder();
-    builder->m_iSex = ent::citizen::MALE;
-    builder->m_flAge = 30.0f;
-    builder->m_pWorkplace = department;
-    department->m_aWorkers.push(builder);
-    builder->placeOnNode(department->m_pEntrance);
+    ent::citizen* builder = t.hireBuilder(*department);
     t.start();
 
     bool walkedToSite = false;
@@ -139,25 +165,11 @@ TEST(ConstructionWiredThreads, APlacedBuildingIsBuiltAndLeavesTheProjectList)
 TEST(ConstructionWiredThreads, ABuilderWithNoWayToTheSiteRestsBeforeHeIsSentAgain)
 {
     threadedTown t;
-    constructionWorld& w = t.w;
-    auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
-    department->init();
-    t.world.m_pConstructionDepartment = department;
-    department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
-    const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)}});
+    auto* department = t.openDepartment();
     // Far beyond link reach of the department's door.
-    placedSite* site = w.building<placedSite>(building::PLACING);
-    site->setPosition(vec3(0, 0, 0));
-    site->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
-    site->startConstruction();
-    site->addResource(resource::CLAY, 100);
+    placedSite* site = t.stockedHut();
 
-    ent::citizen* builder = w.builder();
-    builder->m_iSex = ent::citizen::MALE;
-    builder->m_flAge = 30.0f;
-    builder->m_pWorkplace = department;
-    department->m_aWorkers.push(builder);
-    builder->placeOnNode(department->m_pEntrance);
+    ent::citizen* builder = t.hireBuilder(*department);
     t.start();
 
     const auto walkingToSite = [builder] {
@@ -186,10 +198,7 @@ TEST(ConstructionWiredThreads, ASiteFencesCloseOffIsBuiltFromTheNearestRoad)
 {
     threadedTown t;
     constructionWorld& w = t.w;
-    auto* department = w.building<ent::building_construction_department>(building::ACTIVE);
-    department->init();
-    t.world.m_pConstructionDepartment = department;
-    department->m_pEntrance = w.hw.addNode(vec3(-900, 20, -100));
+    auto* department = t.openDepartment();
     NavNode* roadEnd = w.hw.addNode(vec3(0, 20, -90));
     w.layRoad(department->m_pEntrance, roadEnd);
     const auto fenceAround = [&](const vec3& centre, float half) {
@@ -204,19 +213,9 @@ TEST(ConstructionWiredThreads, ASiteFencesCloseOffIsBuiltFromTheNearestRoad)
     fenceAround(vec3(-72, 20, 0), 6.0f);
     w.hw.addNode(vec3(-72, 20, 0));
 
-    const int walls = w.addModel("hut_walls.build", {{resource::CLAY, 100, false, 0, vec3(0, 0, 0)}});
-    placedSite* site = w.building<placedSite>(building::PLACING);
-    site->setPosition(vec3(0, 0, 0));
-    site->m_aParts.push(new buildingPart(0, walls, 1, vec3(), 0.0f, -1));
-    site->startConstruction();
-    site->addResource(resource::CLAY, 100);
+    placedSite* site = t.stockedHut();
 
-    ent::citizen* builder = w.builder();
-    builder->m_iSex = ent::citizen::MALE;
-    builder->m_flAge = 30.0f;
-    builder->m_pWorkplace = department;
-    department->m_aWorkers.push(builder);
-    builder->placeOnNode(department->m_pEntrance);
+    t.hireBuilder(*department);
     t.start();
 
     EXPECT_TRUE(t.runUntil([&] { return site->m_eState != building::CONSTRUCTION; })) << "the site stands";
