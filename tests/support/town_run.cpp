@@ -135,16 +135,7 @@ const std::vector<townRun::buildingRow>& townRun::buildingsToPlace()
     return rows;
 }
 
-bool townRun::start()
-{
-    if (!m_town.start()) {
-        m_sFailure = m_town.failure();
-        return false;
-    }
-    placeTheTown();
-    world().mergeNewEntities();
-    return true;
-}
+bool townRun::start() { return placeOnceStarted(m_town.start()); }
 
 bool townRun::startAgain()
 {
@@ -156,7 +147,12 @@ bool townRun::startAgain()
     m_aFamilyReasons.clear();
     m_aFamiliesNow.clear();
     m_aDepartures.clear();
-    if (!m_town.startAgain()) {
+    return placeOnceStarted(m_town.startAgain());
+}
+
+bool townRun::placeOnceStarted(bool started)
+{
+    if (!started) {
         m_sFailure = m_town.failure();
         return false;
     }

@@ -198,6 +198,8 @@ private:
     static int setOptionBoxesAsThePanelDoes(ent::building& b, const char* button,
                                             const std::vector<const char*>& captions, bool ticked);
     void placeTheTown();
+    // The town placed on a level that started; the failure kept if it did not.
+    bool placeOnceStarted(bool started);
     static bool isBoatyard(const buildingRow& row);
     // Puts the type down on the bank near the fishing dock the run placed
     // before it, through its ghost; null without a dock or a valid place.
