@@ -110,8 +110,7 @@ NavNode* createEntryNode(worldState& w, const vec3& at)
 {
     NavNode* node = w.createNavNode(at, false);
     if (!node) return nullptr;
-    navGraphLock graph(w);
-    std::lock_guard<std::mutex> nodes(w.m_mtxNodes);
+    const islandReadLock turn(w);
     w.m_aNodes.push(node);
     node->relink(asSpan(w.m_aNodes), false, false);
     markNavGraphChanged();

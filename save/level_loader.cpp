@@ -17,6 +17,7 @@
 #include "save/level_settings.h"
 #include "world/hover_type.h"
 #include "world/level_file.h"
+#include "world/nav/nav_graph.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/unreachable_pairs.h"
 #include "world/world_state.h"
@@ -94,8 +95,6 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 // part would count as cut off from the river entry on the other.
 void joinIslandsThroughSpots(worldState& world)
 {
-    navGraphLock graph(world);
-    std::lock_guard<std::mutex> nodes(world.m_mtxNodes);
     for (const fishingSpot& spot : world.m_aFishingSpots) {
         NavNode* node = spot.m_pNode;
         if (!node || node->iIsland == -1) continue;
@@ -104,7 +103,6 @@ void joinIslandsThroughSpots(worldState& world)
         });
         if (joins) node->setIslandRecursive(node->iIsland, false, -1);
     }
-    markNavGraphChanged();
 }
 
 } // namespace
@@ -166,14 +164,13 @@ void worldState::loadLevel(const bool& skipObjects)
 
     m_aFishingSpots.clear();
     if (!skipObjects && !level.aFishingSpots.empty()) {
-        // The list is filed once, and each spot's node joins the file as it
-        // joins the list. The navigation thread already runs and adds the
-        // nodes the level's buildings asked for just above, so the list is
-        // read under its lock; the nodes it adds later are the buildings'
-        // own, which no spot needs to reach.
-        std::unique_lock<std::mutex> filing(m_mtxNodes);
+        // The navigation thread already runs and adds the nodes the level's
+        // buildings asked for just above: the spots join the graph in one
+        // turn of the main thread, after those nodes, whatever the thread's
+        // speed. The list is filed once, and each spot's node joins the file
+        // as it joins the list.
+        const islandReadLock turn(*this);
         levelNodeGrid nodesByCell(asSpan(m_aNodes));
-        filing.unlock();
         std::vector<NavNode*> inReach;
         for (const fileVec3& at : level.aFishingSpots) {
             if (!insideWorld(at)) continue;
@@ -182,9 +179,6 @@ void worldState::loadLevel(const bool& skipObjects)
             spot.m_flStock = fishingSpot::READY;
             spot.m_pNode = createNavNode(spot.m_vPos, false);
             spot.m_pNode->bWater = true;
-            // The threads already run: the graph is held while the node joins it.
-            navGraphLock graph(*this);
-            std::lock_guard<std::mutex> nodes(m_mtxNodes);
             // The spot links across island labels (it has none while it
             // links): the river is one body even where its shore nodes lie
             // too far apart to link, and the spot joins the parts.
@@ -197,11 +191,11 @@ void worldState::loadLevel(const bool& skipObjects)
             }
             spot.m_pNode->iIsland = island;
             m_aNodes.push(spot.m_pNode);
-            markNavGraphChanged();
             nodesByCell.add(spot.m_pNode);
             m_aFishingSpots.push(spot);
         }
         joinIslandsThroughSpots(*this);
+        markNavGraphChanged();
     }
 
     m_aRiverFlows.clear();

@@ -72,24 +72,6 @@ void finishNavRequests(worldState& w)
     }
 }
 
-// The navigation thread finishes what it took, then stays held until the
-// game is written: the two never apply requests side by side, and the path
-// cache and the road wear stand still while they are written.
-class navThreadsHeld {
-public:
-    explicit navThreadsHeld(worldState& w) : m_world(w), m_bHeld(holdNavThreads(w, nullptr)) {}
-    ~navThreadsHeld()
-    {
-        if (m_bHeld) releaseNavThreads(m_world);
-    }
-    navThreadsHeld(const navThreadsHeld&) = delete;
-    navThreadsHeld& operator=(const navThreadsHeld&) = delete;
-
-private:
-    worldState& m_world;
-    bool m_bHeld;
-};
-
 // Holds the 16 graph mutexes and the wait cursor for the writing; whatever
 // ends it releases both.
 class savingScope {
@@ -169,7 +151,10 @@ bool writeSavedGame(worldState& w, const wstr& name, const saveOptions& options)
         if (view) view->endPlacementForSave();
         w.removeTrash();
         w.mergeNewEntities();
-        const navThreadsHeld held(w);
+        // The navigation thread finishes what it took, then stays held until
+        // the game is written: the two never apply requests side by side, and
+        // the path cache and the road wear stand still while they are written.
+        const heldNavThreads held(w);
         finishNavRequests(w);
         // Drawn before the graph is held: the picture needs none of it.
         std::vector<uint8_t> picture;

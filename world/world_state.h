@@ -369,9 +369,11 @@ struct worldState : seasonValues {
     // Called with every path question put to the cache (a distance question
     // has no destination), under the queue's lock; benchmarks record them.
     std::function<void(NavNode* from, NavNode* to, bool bForwardOnly, bool bDistanceOnly)> m_fnPathQueryHook;
-    // Called on the thread that found a path just before the answer is filed;
-    // tests slow the threads down with it.
+    // Called on the thread that found a path just before the answer is filed,
+    // and on the navigation thread before it applies a change to the graph;
+    // tests slow the threads down with them.
     std::function<void()> m_fnBeforePathAnswer;
+    std::function<void()> m_fnBeforeGraphChange;
     // Called with every answer as the tick hands it over, in hand-over order.
     std::function<void(const PathRequest& request, const chunk_array<pathPoint>& answer)> m_fnPathAnswerHook;
     // The front end, sound, drawing and kinds this world reaches out to.

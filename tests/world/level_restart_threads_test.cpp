@@ -2,7 +2,8 @@
 // world and the same process. Whatever the first game left behind (in the
 // world, its threads and caches, or the program's own state) must not reach
 // the second: the same level with the same seed and the same player grows
-// the same town.
+// the same town, saved byte for byte the same, even when the second game's
+// threads run as slowly as on a machine too busy for them.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "core/utf.h"
 #include "ent/base.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/slowed_threads.h"
 #include "tests/support/temp_path.h"
 #include "tests/support/town_run.h"
 #include "tests/support/user_folder.h"
@@ -59,10 +61,12 @@ constexpr double kPlayedDays = 10.0;
 
 struct playedRun {
     std::vector<diaryPage> m_aDiary;
+    // The game saved at the end.
+    std::vector<char> m_aSave;
 };
 
 // The player's own run for the days, its diary kept at the start, every game
-// day and at the end.
+// day and at the end, and its game saved at the end.
 playedRun playDays(townRun& run, const scopedUserFolder& user, const std::string& name)
 {
     playedRun played;
@@ -79,7 +83,18 @@ playedRun playDays(townRun& run, const scopedUserFolder& user, const std::string
         nextPage += day;
     });
     played.m_aDiary.push_back(pageOf(w, scratch));
+    w.saveGame(utf8ToWide(str((name + ".save").c_str())));
+    played.m_aSave = fileBytesOf(user.save(name + ".save").string());
     return played;
+}
+
+// Where two saved games first part, as a byte offset; empty while they agree.
+std::string firstDifferentByte(const std::vector<char>& a, const std::vector<char>& b)
+{
+    if (a == b) return "";
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    return "the saves (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes) part at byte " +
+           std::to_string(at);
 }
 
 // Where two diaries first part: the day and the entity; empty while they agree.
@@ -109,11 +124,17 @@ TEST(LevelRestartThreads, TheLevelStartedAgainGrowsTheSameTown)
     townRun run;
     ASSERT_TRUE(run.start()) << run.failure();
     const playedRun first = playDays(run, user, "first");
-    ASSERT_TRUE(run.startAgain()) << run.failure();
-    const playedRun second = playDays(run, user, "second");
+    playedRun second;
+    {
+        const slowedNavThreads slow(run.world());
+        ASSERT_TRUE(run.startAgain()) << run.failure();
+        second = playDays(run, user, "second");
+    }
 
     ASSERT_GT(first.m_aDiary.size(), static_cast<size_t>(kPlayedDays));
     EXPECT_EQ(firstParting(first, second), "");
+    ASSERT_FALSE(first.m_aSave.empty());
+    EXPECT_EQ(firstDifferentByte(first.m_aSave, second.m_aSave), "");
     // The town the suite keeps comes back from its saved game as it was.
     EXPECT_TRUE(run.savesLoadsAndSavesAgainTheSame("restarted"));
 }

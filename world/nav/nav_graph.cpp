@@ -48,6 +48,8 @@ const vec3& nearerTo(const vec3& target, const vec3& a, const vec3& b)
 islandReadLock::islandReadLock(worldState& world, bool lock)
 {
     if (!lock) return;
+    // A test's own thread bodies take no part in the hand-over.
+    if (world.m_bNavHandOver) m_threads.emplace(world);
     m_graph.emplace(world);
     m_nodes = std::unique_lock<std::mutex>(world.m_mtxNodes);
 }
@@ -88,9 +90,7 @@ NavNode* worldState::createNavNode(const vec3& pos, const bool& bRegister)
     node->bWater = getTerrainHeight(pos, true) <= 0.0f;
     node->iChunk = getTerrainChunkIndex(pos);
     if (bRegister) {
-        // Loading may run while the navigation thread is up: the graph is held.
-        navGraphLock graph(*this);
-        std::lock_guard<std::mutex> nodes(m_mtxNodes);
+        const islandReadLock turn(*this);
         m_aNodes.push(node);
         markNavGraphChanged();
     }

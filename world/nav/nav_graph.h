@@ -10,6 +10,7 @@
 #include "core/chunk_array.h"
 #include "core/vec.h"
 #include "world/nav/nav_requests.h"
+#include "world/nav/nav_thread.h"
 
 struct NavNode;
 struct worldState;
@@ -19,17 +20,23 @@ namespace ent {
 class building;
 }
 
-// What the navigation thread holds while it sets islands and cuts links (the
-// graph's locks) and while it grows the node list (the list's own), taken in
-// its order. A main-thread island read holds it across a look-up and what it
-// compares the answer with, or a relink between them could renumber either.
-// Asked not to lock, it takes nothing: for callers that hold the graph
-// already or run while no thread can change it.
+// The main thread's turn at the node list, to read islands or to add nodes
+// of its own. The navigation thread first applies every change asked of it
+// so far and then waits until the turn ends (within a tick it waits
+// already), so what a read answers, and where an added node takes its
+// place, follow from the order the town asked in, never from how far the
+// thread had got. Then the turn takes what the thread holds while it sets
+// islands and cuts links (the graph's locks) and while it grows the list
+// (the list's own), in their order; a read holds them across a look-up and
+// what it compares the answer with. Asked not to lock, it takes nothing:
+// for callers that hold the graph already or run while no thread can
+// change it.
 class islandReadLock {
 public:
     islandReadLock(worldState& world, bool lock = true);
 
 private:
+    std::optional<heldNavThreads> m_threads;
     std::optional<navGraphLock> m_graph;
     std::unique_lock<std::mutex> m_nodes;
 };

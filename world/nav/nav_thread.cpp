@@ -264,7 +264,10 @@ void navThreadMain(worldState& world)
             NavRequest r = takeFront(world);
             queue.unlock();
             // A graph change waits for the searches under way.
-            if (!r.m_pPath) fileWorkerAnswers(world);
+            if (!r.m_pPath) {
+                fileWorkerAnswers(world);
+                if (world.m_fnBeforeGraphChange) world.m_fnBeforeGraphChange();
+            }
             dispatch(world, r);
             queue.lock();
             continue;
@@ -329,6 +332,13 @@ void releaseNavThreads(worldState& world)
     for (NavRequest& r : world.m_qNavRequests) r.m_bRetry = false;
     world.m_bNavHeld = false;
     world.m_cvNavQueue.notify_all();
+}
+
+heldNavThreads::heldNavThreads(worldState& world) : m_world(world), m_bHeld(holdNavThreads(world, nullptr)) {}
+
+heldNavThreads::~heldNavThreads()
+{
+    if (m_bHeld) releaseNavThreads(m_world);
 }
 
 void handOverPathAnswers(worldState& world)

@@ -33,6 +33,20 @@ int temporaryStartNodeUses();
 // wait is counted in stats when given.
 bool holdNavThreads(worldState& world, navWaitStats* stats);
 void releaseNavThreads(worldState& world);
+// Main thread: the threads held for a scope (holdNavThreads) and let go at
+// its end, unless they were held already: within a tick, or by a scope
+// around it.
+class heldNavThreads {
+public:
+    explicit heldNavThreads(worldState& world);
+    ~heldNavThreads();
+    heldNavThreads(const heldNavThreads&) = delete;
+    heldNavThreads& operator=(const heldNavThreads&) = delete;
+
+private:
+    worldState& m_world;
+    bool m_bHeld;
+};
 // Main thread: gives the askers the answers that are in, in the order they
 // asked, up to the first still missing: their result lists, their road wear,
 // their pending counts.

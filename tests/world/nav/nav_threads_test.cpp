@@ -324,3 +324,43 @@ TEST(NavThreads, QuestionsWithNoWayAreAnsweredFromMemoryUntilTheGraphChanges)
         w.m_fnPathAnswerHook = nullptr;
     }
 }
+
+// The navigation thread, slow as on a busy machine, has not yet applied the
+// node asked for just before the main thread turns to the graph itself. The
+// main thread's own node still takes its place after the asked one, and its
+// island read still finds it: where a node stands in the list, and what a
+// read answers, follow from the order things were asked in, never from how
+// far the thread had got.
+TEST(NavThreads, TheMainThreadsTurnAtTheGraphComesAfterWhatWasAskedBefore)
+{
+    struct turnCase {
+        const char* name;
+        std::function<void(uiMapView&, NavNode* asked)> check;
+    };
+    const turnCase cases[] = {
+        {"a node of its own",
+         [](uiMapView& w, NavNode* asked) {
+             NavNode* own = w.createNavNode(vec3(300, 0, 0), true);
+             ASSERT_TRUE(w.m_aNodes.contains(asked));
+             EXPECT_LT(w.m_aNodes.indexOf(asked), w.m_aNodes.indexOf(own));
+         }},
+        {"an island read",
+         [](uiMapView& w, NavNode* asked) { EXPECT_EQ(w.getLandIslandAt(asked->vPos, true), asked->iIsland); }},
+    };
+    for (const turnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        headlessMapView h;
+        uiMapView& w = h.world();
+        w.m_fnProcessorCount = [] { return 2; };
+        installNavThreads(w);
+        w.m_fnBeforeGraphChange = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+        w.init();
+        auto* asked = new NavNode(vec3(200, 0, 0));
+        asked->iIsland = 7;
+        NavRequest add;
+        add.m_pNodeAdd = std::make_unique<nodeAddRequest>(nodeAddRequest{asked, false, true});
+        post(w, std::move(add));
+        c.check(w, asked);
+        w.m_fnBeforeGraphChange = nullptr;
+    }
+}

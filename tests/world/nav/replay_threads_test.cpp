@@ -1,19 +1,16 @@
 // One town played twice from the same saved game and seed, once as on a
 // machine too slow for it: the navigation threads slowed down at random
-// before every answer, and the real time the sounds run on leaping ahead
-// between frames. The town must not notice how fast its threads ran or how
-// often it was heard. Sounds and their timers stay on: they draw from their
+// before every answer and every change to the graph, and the real time the
+// sounds run on leaping ahead between frames. The town must not notice how
+// fast its threads ran or how often it was heard. Sounds and their timers stay on: they draw from their
 // own dice, which neither the game's sequence nor the smoke it keeps sees.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <mutex>
-#include <random>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/globals.h"
@@ -23,6 +20,7 @@
 #include "ent/nav_node.h"
 #include "tests/core/temp_folder.h"
 #include "tests/support/scenario_town.h"
+#include "tests/support/slowed_threads.h"
 #include "tests/support/temp_path.h"
 #include "world/map_view.h"
 
@@ -48,19 +46,6 @@ std::string describe(int64_t frame, const PathRequest& request, const chunk_arra
     return line;
 }
 
-// A few milliseconds of sleep, different on every call and every thread.
-void sleepAFewMilliseconds()
-{
-    static std::mutex mutex;
-    static std::mt19937 engine(std::random_device{}());
-    int micros = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        micros = std::uniform_int_distribution<int>(0, 3000)(engine);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(micros));
-}
-
 // Seconds the sounds' clock runs ahead of the frames played, more each frame on
 // the slow machine: the ambience changes its song every few frames.
 constexpr float kHeardLagPerFrame = 2.0f;
@@ -83,7 +68,8 @@ protected:
     {
         replay r;
         uiMapView& w = world();
-        w.m_fnBeforePathAnswer = slowed ? std::function<void()>(sleepAFewMilliseconds) : nullptr;
+        std::optional<slowedNavThreads> slow;
+        if (slowed) slow.emplace(w);
         seedGameRandom(kReplaySeed);
         EXPECT_TRUE(w.loadGame(utf8ToWide(str(startFile))));
         const navWaitStats before = w.m_navWaits;
@@ -101,7 +87,7 @@ protected:
         });
         w.saveGame(utf8ToWide(str(endFile)));
         w.m_fnPathAnswerHook = nullptr;
-        w.m_fnBeforePathAnswer = nullptr;
+        slow.reset();
         r.waits.iTicks = w.m_navWaits.iTicks - before.iTicks;
         r.waits.iWaits = w.m_navWaits.iWaits - before.iWaits;
         r.waits.dSecondsWaited = w.m_navWaits.dSecondsWaited - before.dSecondsWaited;
