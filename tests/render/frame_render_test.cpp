@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "buildings/building.h"
 #include "platform/gl_functions.h"
 #include "render/camera.h"
 #include "render/frame_pass_timer.h"
@@ -259,6 +260,67 @@ TEST_F(FrameGL, TheGroundIsKeptWhileNothingItShowsChanges)
         EXPECT_EQ(w.m_keptGround.m_iFBO, 0u) << "with shadows the kept picture's target is freed";
         gSettings.iShadowQuality = 0;
         w.m_bLevelStarted = false;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The view the well's models were drawn with, as the building renderer
+// reads it from the world.
+class viewRecordingWell : public ent::building {
+public:
+    explicit viewRecordingWell(const uiMapView& world) : m_world(world) {}
+    bool isWell() const override { return true; }
+    void draw(const mat4&, const mat4&) override { m_aViews.push_back(m_world.m_mPassViewProj); }
+    void drawWaterMask(const mat4&, const mat4&) override { m_aViews.push_back(m_world.m_mPassViewProj); }
+    std::vector<mat4> m_aViews;
+
+private:
+    const uiMapView& m_world;
+};
+
+// Each entity draw leaves its view for the models, as the entity pass does.
+class passViewScene : public recordingScene {
+public:
+    explicit passViewScene(uiMapView& world) : recordingScene(world), m_pWorld(&world) {}
+    void drawEntities(const mat4& viewProj, const mat4& bias, int pass) override
+    {
+        recordingScene::drawEntities(viewProj, bias, pass);
+        m_pWorld->m_mPassViewProj = viewProj;
+    }
+
+private:
+    uiMapView* m_pWorld;
+};
+
+// A well stands in no entity pass: its models and its mask are drawn with
+// the main view after the shadows' and the reflection's passes, in every
+// frame, the ground drawn or kept.
+TEST_F(FrameGL, AWellIsDrawnWithTheMainViewInEveryFrame)
+{
+    for (int shadows : {1, 0}) {
+        SCOPED_TRACE(shadows ? "shadows and the reflection" : "the ground kept");
+        gSettings.iShadowQuality = shadows;
+        gSettings.iReflectionQuality = 1;
+        // A building finds its models through the world that stands: the
+        // old one goes first.
+        m_world.reset();
+        m_world = std::make_unique<headlessMapView>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        uiMapView& w = world();
+        auto* well = m_world->spawn(new viewRecordingWell(w), false);
+        w.mergeNewEntities();
+        well->m_bVisible = true;
+        w.m_matViewProj[12] = 0.5f;
+        passViewScene scene(w);
+        for (int frame = 0; frame < 2; ++frame) {
+            well->m_aViews.clear();
+            renderFramePasses(w, scene);
+            ASSERT_FALSE(well->m_aViews.empty()) << "frame " << frame;
+            for (const mat4& view : well->m_aViews)
+                EXPECT_TRUE(std::equal(std::begin(view.m), std::end(view.m), std::begin(w.m_matViewProj.m)))
+                    << "frame " << frame;
+        }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
