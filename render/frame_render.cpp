@@ -271,25 +271,43 @@ void setObjectPassUniforms(uiMapView& w, bool post)
     if (post) glUniform1i(u.m_iUseGroundAO, 1);
 }
 
+template <typename Draw>
+void forEachVisibleWell(uiMapView& w, Draw&& draw)
+{
+    for (ent::base* b : w.m_aBuildings)
+        if (b && b->isWell() && b->m_bVisible) draw(*b);
+}
+
 // A well's water mask goes into the depth buffer before the ground, so the
 // ground does not cover the shaft.
-void drawWells(uiMapView& w, const mat4& viewProj)
+void drawWellMasks(uiMapView& w, const mat4& viewProj)
 {
-    const auto eachWell = [&](auto&& draw) {
-        for (ent::base* b : w.m_aBuildings)
-            if (b && b->isWell() && b->m_bVisible) draw(*b);
-    };
-    if (!w.m_aProjects.isEmpty()) {
-        glBindVertexArray(w.m_iBuildModelsVAO);
-        eachWell([&](ent::base& b) { b.drawParts(viewProj, w.m_mShadowBias); });
-    }
-    glBindVertexArray(w.m_iStaticModelsVAO);
-    eachWell([&](ent::base& b) { b.draw(viewProj, w.m_mShadowBias); });
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    eachWell([&](ent::base& b) {
+    forEachVisibleWell(w, [&](ent::base& b) {
         if (b.m_flCameraDistance < WELL_MASK_DISTANCE) b.drawWaterMask(viewProj, w.m_mShadowBias);
     });
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// The wells are drawn before the entity pass, which would otherwise leave
+// their models the view of the pass before (the reflection's or the last
+// frame's).
+void useMainPassView(uiMapView& w, const mat4& viewProj)
+{
+    w.m_mPassViewProj = viewProj;
+    w.m_mPassShadowBias = w.m_mShadowBias;
+}
+
+void drawWells(uiMapView& w, const mat4& viewProj)
+{
+    useMainPassView(w, viewProj);
+    if (!w.m_aProjects.isEmpty()) {
+        glBindVertexArray(w.m_iBuildModelsVAO);
+        forEachVisibleWell(w, [&](ent::base& b) { b.drawParts(viewProj, w.m_mShadowBias); });
+    }
+    glBindVertexArray(w.m_iStaticModelsVAO);
+    forEachVisibleWell(w, [&](ent::base& b) { b.draw(viewProj, w.m_mShadowBias); });
+    drawWellMasks(w, viewProj);
 }
 
 void drawWaterMasks(uiMapView& w, const mat4& viewProj)
@@ -326,9 +344,11 @@ void drawFoam(uiMapView& w, const mat4& viewProj)
         if (e && e->m_bVisible) e->drawFoam(viewProj, w.m_mShadowBias);
 }
 
-// The sky, the sun, the wells and the ground: the part of the scene that
-// may be kept between frames.
-void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj)
+// The sky, the sun, the ground and the far trees: the part of the scene
+// that may be kept between frames. The wells stand in it unless the picture
+// is kept: their sweeps swing, so it then holds only their masks, and they
+// are drawn over it.
+void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj, bool wellsOver)
 {
     markFramePass("sky");
     scene.drawSky(w.m_mView);
@@ -336,7 +356,13 @@ void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj
     if (gSettings.bMultisampling) glEnable(GL_MULTISAMPLE);
     setObjectPassUniforms(w, post);
     markFramePass("wells");
-    drawWells(w, viewProj);
+    if (wellsOver) {
+        useMainPassView(w, viewProj);
+        glBindVertexArray(w.m_iStaticModelsVAO);
+        drawWellMasks(w, viewProj);
+    } else {
+        drawWells(w, viewProj);
+    }
     glEnable(GL_BLEND);
     if (gSettings.bMultisampling) glDisable(GL_MULTISAMPLE);
     int pass = RENDER_PASS_MAIN;
@@ -344,12 +370,36 @@ void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj
     scene.drawTerrain(w.m_iNearChunks, w.m_iFarChunks, viewProj, pass);
     markFramePass("pits");
     scene.drawTerrainPits(viewProj, RENDER_PASS_MAIN);
-    if (!w.m_bFarTreesWithGround) return;
-    markFramePass("far trees");
-    scene.drawFarTrees(viewProj, w.m_mShadowBias);
-    // What the trees bound over the ground's and the scene's units, as a
-    // frame that copies the kept picture finds them.
-    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (w.m_bFarTreesWithGround) {
+        markFramePass("far trees");
+        scene.drawFarTrees(viewProj, w.m_mShadowBias);
+        // What the trees bound over the ground's and the scene's units, as a
+        // frame that copies the kept picture finds them.
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        bindGroundTextures(w);
+        bindSceneTextures(w);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+// The wells over the kept picture, in the state the ground's draws leave.
+// The picture holds their masks' depth where nothing stood in front: a
+// well's base, the same triangles, is drawn where its mask's depth is, the
+// ground in front of it still hides it, and its shaft shows.
+void drawWellsOverGround(uiMapView& w, bool post, const mat4& viewProj)
+{
+    markFramePass("wells over the ground");
+    setObjectPassUniforms(w, post);
+    if (gSettings.bMultisampling) glEnable(GL_MULTISAMPLE);
+    GLint depthFunc = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glDepthFunc(GL_LEQUAL);
+    drawWells(w, viewProj);
+    glDepthFunc(static_cast<GLenum>(depthFunc));
+    glEnable(GL_BLEND);
+    if (gSettings.bMultisampling) glDisable(GL_MULTISAMPLE);
+    // The scene's draws after them find the ground's units as a frame that
+    // drew the ground leaves them.
     bindGroundTextures(w);
     bindSceneTextures(w);
     glActiveTexture(GL_TEXTURE0);
@@ -372,16 +422,13 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     w.m_bFarTreesWithGround = farTreesWithGround(w);
     const keptGroundInputs inputs = keptGroundInputsOf(w, post);
-    if (restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
-        // The state the ground's draws leave for the rest of the scene.
-        setObjectPassUniforms(w, post);
-        glEnable(GL_BLEND);
-    } else {
-        drawGround(w, scene, post, viewProj);
+    if (!restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
+        drawGround(w, scene, post, viewProj, inputs.m_bKeepable);
         // The ground's first frame loads the sky's and the sun's textures:
         // the picture is of the inputs as they stand after the draws.
         keepGround(w.m_keptGround, keptGroundInputsOf(w, post), target, width, height);
     }
+    if (inputs.m_bKeepable) drawWellsOverGround(w, post, viewProj);
     if (!framePassMayBegin("entities")) return;
     if (gSettings.bMultisampling) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);

@@ -1,9 +1,11 @@
 #include "render/kept_ground.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/log.h"
 #include "platform/gl_functions.h"
+#include "render/camera.h"
 #include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
 #include "render/gl_context.h"
@@ -169,13 +171,16 @@ void rebindTarget(uint32_t target)
     glDrawBuffer(buffer);
 }
 
-// A level that waits behind the menu the player opened over it ticks no
-// more: what changes its ground meanwhile (a loaded game, the settings)
-// raises the ground's count or stands among the inputs.
-bool waitsBehindMenu(const uiMapView& w)
-{
-    return w.m_bLevelStarted && w.m_bPaused && w.m_pMainMenu && w.m_pMainMenu->m_bVisible;
-}
+// The seasons and the water's colour move on a little with every tick of a
+// running level. A step of 1/512 of an amount moves a colour mixed by it
+// half a step of the 8-bit picture at most, so the picture is drawn anew
+// only once an amount has moved a whole step.
+constexpr float SEASON_STEPS = 512.0f;
+// Trees grow a hundred-thousandth of their size a game-time unit: in 64
+// units a far tree grows well below a pixel.
+constexpr double GROWTH_STEP = 64.0;
+
+void addSeasonAmount(keptGroundInputs& in, float amount) { in.add(std::round(amount * SEASON_STEPS)); }
 
 // A float holds sixteen bits exactly.
 void addCount(keptGroundInputs& in, uint64_t count)
@@ -185,13 +190,14 @@ void addCount(keptGroundInputs& in, uint64_t count)
 
 // The far trees kept with the ground follow the season, their growth with
 // the game's time, the records and groups of the trees, and the texture
-// arrays the settings build; they are drawn without their sway.
+// arrays the settings build; they are drawn without their sway. The kept
+// picture's trees lag their growth by less than GROWTH_STEP.
 void addFarTrees(keptGroundInputs& in, const uiMapView& w)
 {
-    in.add(static_cast<float>(w.getGameTime()));
+    addCount(in, static_cast<uint64_t>(std::max(0.0, std::floor(w.getGameTime() / GROWTH_STEP))));
     for (float amount : {w.m_flLeavesAmount, w.m_flYellowAmount, w.m_flBlossomAmount, w.m_flLateBlossomAmount,
                          w.m_flFruitsAmount, w.m_flLateFruitsAmount})
-        in.add(amount);
+        addSeasonAmount(in, amount);
     // The far chunks' records, folded: a change in any raises the sum.
     uint64_t changes = 0;
     for (int c = 0; c < w.m_aChunks.size(); ++c)
@@ -211,20 +217,21 @@ void addFarTrees(keptGroundInputs& in, const uiMapView& w)
 keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
 {
     keptGroundInputs in;
-    // Before any level the ground is the landscape the maps were first read
-    // into; a running level's ground changes in place as the town grows,
-    // and its wells with it, unless it waits behind the menu. The shadows
-    // the swaying trees and the entities cast on it move.
-    const bool landscape = !w.m_bLevelStarted && w.m_aEnts.isEmpty() && w.m_iTextureMapRecords == 0;
-    in.m_bKeepable = (landscape || waitsBehindMenu(w)) && shadowQualityInRange(gSettings.iShadowQuality) == 0;
+    // The shadows the swaying trees and the moving entities cast on the
+    // ground move with every frame. Everything else the picture is drawn
+    // from stands below, a running level's edits of the ground among it.
+    in.m_bKeepable = shadowQualityInRange(gSettings.iShadowQuality) == 0;
     if (!in.m_bKeepable) return in;
     for (const mat4* m :
          {&w.m_matViewProj, &w.m_mView, &w.m_mProjection, &w.m_mSkyProjection, &w.m_mShadowBias, &w.m_mLowShadowBias})
         addMatrix(in, *m);
     addVector(in, w.m_vEyePos);
-    addVector(in, w.m_vWaterColor);
-    in.add(w.m_flSnowAmount);
-    in.add(w.m_flFallAmount);
+    // The sun stands still as the game runs; the shadows' matrices follow
+    // it, and a picture drawn under another sun is not kept.
+    addVector(in, gvLightDir);
+    for (float channel : {w.m_vWaterColor.x, w.m_vWaterColor.y, w.m_vWaterColor.z}) addSeasonAmount(in, channel);
+    addSeasonAmount(in, w.m_flSnowAmount);
+    addSeasonAmount(in, w.m_flFallAmount);
     in.add(static_cast<float>(w.m_iSnowMelting));
     addFootprint(in, chooseTerrainFootprint(w, RENDER_PASS_MAIN));
     addIds(in, {w.m_iElevationTexture, w.m_iBackgroundElevationTexture, w.m_aiTextureMap[0], w.m_aiTextureMap[1],
@@ -256,7 +263,7 @@ bool restoreKeptGround(keptGround& kept, const keptGroundInputs& inputs, uint32_
 void keepGround(keptGround& kept, const keptGroundInputs& inputs, uint32_t target, int width, int height)
 {
     kept.m_bHeld = false;
-    // Once a level runs the target only takes memory, which the software
+    // With shadows on the target only takes memory, which the software
     // driver keeps in the game's own.
     if (!inputs.m_bKeepable) dropKeptTarget(kept);
     if (!inputs.m_bKeepable || kept.m_bRefused) return;

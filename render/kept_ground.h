@@ -1,15 +1,16 @@
 #pragma once
-// Before any level the main menu shows the landscape its maps were first
-// read into, and a level the player paused by opening the menu over it
-// ticks no more: the sky, the sun and the ground change only with the view,
-// the season, the settings and what changes the ground in place (counted on
-// the world), while the near trees sway and the water ripples with the
-// clock. The frame keeps the picture of the sky, the ground and the far
-// trees (drawn without their sway, a fraction of a pixel there), colour and
-// depth, and as long as nothing they are drawn from changes it copies the
-// picture back in place of drawing them, then draws what moves over it: on
-// a software driver the ground and the far trees cost some thirty
-// full-screen quads, the copy a few.
+// The sky, the sun, the ground and the far trees change only with the view,
+// the seasons, the settings and what changes the ground in place (counted on
+// the world: a site flattened, a pit dug, a road or a furrow marked), while
+// the near trees sway, the people walk and the water ripples with the clock.
+// Without shadows (those of the swaying trees and the walking people move
+// over the ground) the frame keeps the picture of the sky, the ground and
+// the far trees (drawn without their sway, a fraction of a pixel there),
+// colour and depth, and as long as nothing they are drawn from changes it
+// copies the picture back in place of drawing them, then draws what moves
+// over it, the wells among it (their sweeps swing): on a software driver
+// the ground and the far trees cost some forty full-screen quads, the copy
+// a few.
 
 #include <array>
 #include <cstdint>
@@ -17,13 +18,14 @@
 class uiMapView;
 
 // What the sky, the sun and the ground of a frame are drawn from, as plain
-// numbers: two frames with equal inputs draw the same picture of them.
+// numbers: two frames with equal inputs draw the same picture of them, but
+// for the seasons' and the trees' slow drift (less than a colour step, a
+// small fraction of a pixel).
 struct keptGroundInputs {
     static constexpr int CAPACITY = 256;
     std::array<float, CAPACITY> m_aValues{};
     int m_iCount = 0;
-    // False when they may not be kept at all (a level runs, whose ground
-    // changes as the town grows, and no menu holds it still).
+    // False when they may not be kept at all (shadows move over the ground).
     bool m_bKeepable = false;
 
     void add(float value);

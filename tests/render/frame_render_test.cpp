@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/model.h"
+#include "buildings/building.h"
 #include "platform/gl_functions.h"
 #include "render/camera.h"
 #include "render/frame_pass_timer.h"
@@ -25,6 +26,8 @@
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tests/support/test_paths.h"
+#include "world/gpu_seam.h"
+#include "world/road_link.h"
 #include "world/terrain/view_matrices.h"
 
 namespace {
@@ -202,10 +205,11 @@ TEST_F(FrameGL, PassesFollowTheSettings)
     }
 }
 
-// Before any level the sky and the ground are drawn once and kept while
-// nothing they show changes; the water, the trees and the rest that move
-// with the clock are drawn every frame.
-TEST_F(FrameGL, BeforeAnyLevelTheGroundIsKeptWhileNothingItShowsChanges)
+// Without shadows the sky and the ground are drawn once and kept while
+// nothing they show changes, before any level and while one runs; the
+// water, the trees and the rest that move with the clock are drawn every
+// frame.
+TEST_F(FrameGL, TheGroundIsKeptWhileNothingItShowsChanges)
 {
     gSettings.iShadowQuality = 0;
     gSettings.iReflectionQuality = 0;
@@ -247,10 +251,76 @@ TEST_F(FrameGL, BeforeAnyLevelTheGroundIsKeptWhileNothingItShowsChanges)
         EXPECT_TRUE(groundDrawn()) << "shadows off again";
         EXPECT_FALSE(groundDrawn());
         w.m_bLevelStarted = true;
-        EXPECT_TRUE(groundDrawn()) << "a level runs";
-        EXPECT_TRUE(groundDrawn()) << "a level's ground changes as the town grows";
-        EXPECT_EQ(w.m_keptGround.m_iFBO, 0u) << "a running level frees the kept picture's target";
+        EXPECT_FALSE(groundDrawn()) << "a level starts on the same ground";
+        ++w.m_iGroundChanges;
+        EXPECT_TRUE(groundDrawn()) << "the town changed its ground";
+        EXPECT_FALSE(groundDrawn());
+        gSettings.iShadowQuality = 1;
+        groundDrawn();
+        EXPECT_EQ(w.m_keptGround.m_iFBO, 0u) << "with shadows the kept picture's target is freed";
+        gSettings.iShadowQuality = 0;
         w.m_bLevelStarted = false;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The view the well's models were drawn with, as the building renderer
+// reads it from the world.
+class viewRecordingWell : public ent::building {
+public:
+    explicit viewRecordingWell(const uiMapView& world) : m_world(world) {}
+    bool isWell() const override { return true; }
+    void draw(const mat4&, const mat4&) override { m_aViews.push_back(m_world.m_mPassViewProj); }
+    void drawWaterMask(const mat4&, const mat4&) override { m_aViews.push_back(m_world.m_mPassViewProj); }
+    std::vector<mat4> m_aViews;
+
+private:
+    const uiMapView& m_world;
+};
+
+// Each entity draw leaves its view for the models, as the entity pass does.
+class passViewScene : public recordingScene {
+public:
+    explicit passViewScene(uiMapView& world) : recordingScene(world), m_pWorld(&world) {}
+    void drawEntities(const mat4& viewProj, const mat4& bias, int pass) override
+    {
+        recordingScene::drawEntities(viewProj, bias, pass);
+        m_pWorld->m_mPassViewProj = viewProj;
+    }
+
+private:
+    uiMapView* m_pWorld;
+};
+
+// A well stands in no entity pass: its models and its mask are drawn with
+// the main view after the shadows' and the reflection's passes, in every
+// frame, the ground drawn or kept.
+TEST_F(FrameGL, AWellIsDrawnWithTheMainViewInEveryFrame)
+{
+    for (int shadows : {1, 0}) {
+        SCOPED_TRACE(shadows ? "shadows and the reflection" : "the ground kept");
+        gSettings.iShadowQuality = shadows;
+        gSettings.iReflectionQuality = 1;
+        // A building finds its models through the world that stands: the
+        // old one goes first.
+        m_world.reset();
+        m_world = std::make_unique<headlessMapView>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        uiMapView& w = world();
+        auto* well = m_world->spawn(new viewRecordingWell(w), false);
+        w.mergeNewEntities();
+        well->m_bVisible = true;
+        w.m_matViewProj[12] = 0.5f;
+        passViewScene scene(w);
+        for (int frame = 0; frame < 2; ++frame) {
+            well->m_aViews.clear();
+            renderFramePasses(w, scene);
+            ASSERT_FALSE(well->m_aViews.empty()) << "frame " << frame;
+            for (const mat4& view : well->m_aViews)
+                EXPECT_TRUE(std::equal(std::begin(view.m), std::end(view.m), std::begin(w.m_matViewProj.m)))
+                    << "frame " << frame;
+        }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
@@ -507,7 +577,8 @@ bool passRan(const std::vector<framePassCost>& passes, const std::string& name)
 
 // A frame that copies the kept sky and ground shows the picture of the frame
 // that drew them, pixel for pixel, in every kind of main target: before any
-// level, and in a level paused behind the menu opened over it.
+// level, in a level paused behind the menu opened over it, and in a running
+// level.
 TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
 {
     const struct {
@@ -517,9 +588,12 @@ TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
     } targets[] = {{"straight to the window", false, false},
                    {"post-processing", true, false},
                    {"multisampled post-processing", true, true}};
-    for (bool behindMenu : {false, true})
+    enum class level { none, behindMenu, running };
+    for (level state : {level::none, level::behindMenu, level::running})
         for (const auto& c : targets) {
-            SCOPED_TRACE(std::string(c.name) + (behindMenu ? ", a level behind the menu" : ", before any level"));
+            SCOPED_TRACE(std::string(c.name) + (state == level::none         ? ", before any level"
+                                                : state == level::behindMenu ? ", a level behind the menu"
+                                                                             : ", a running level"));
             gSettings.bBloom = c.post;
             gSettings.bMultisampling = c.multisampling;
             gSettings.iShadowQuality = 0;
@@ -527,7 +601,8 @@ TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
             m_world->input().m_vScreen = vec2(kSide, kSide);
             makeTargets();
             buildLevel();
-            if (behindMenu) openMenuOverLevel();
+            if (state == level::behindMenu) openMenuOverLevel();
+            if (state == level::running) world().m_bLevelStarted = true;
             frameOverMagenta();
             const std::vector<uint8_t> drawn = windowPixels(kSide);
             const std::vector<framePassCost> passes = timedFrameOverMagenta();
@@ -538,9 +613,11 @@ TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
         }
 }
 
-// Whatever changes a paused level's ground in place, or lets the level run
-// on, has the next frame draw the ground anew.
-TEST_F(FrameReadback, AGroundChangeBehindTheMenuDrawsTheGroundAgain)
+// Whatever changes the ground in place, the view or the light has the next
+// frame draw the ground anew, in a level paused behind the menu and in a
+// running one; the clock and the seasons moving on by less than the picture
+// shows, or the menu closing, keep it.
+TEST_F(FrameReadback, AGroundChangeDrawsTheGroundAgain)
 {
     const vec3 ahead(0.0f, 20.0f, 400.0f);
     const auto square = [&](float half, float height) {
@@ -550,22 +627,45 @@ TEST_F(FrameReadback, AGroundChangeBehindTheMenuDrawsTheGroundAgain)
         return polygon;
     };
     int pitFirst = 0, pitCount = 0;
+    const vec3 sun = gvLightDir;
     const struct {
         const char* name;
         std::function<void(uiMapView&)> change;
+        bool drawnAgain;
     } changes[] = {
-        {"a pit dug", [&](uiMapView& w) { w.digPit(ahead, 30.0f, pitFirst, pitCount); }},
-        {"the pit deepened", [&](uiMapView& w) { w.setPitDepth(pitFirst, pitCount, 0.5f); }},
-        {"the pit filled", [&](uiMapView& w) { w.removePit(pitFirst, pitCount); }},
-        {"a site flattened", [&](uiMapView& w) { w.flattenTerrain(square(40.0f, 60.0f), square(60.0f, 60.0f), 0.5f); }},
-        {"the normals recomputed", [](uiMapView& w) { w.recomputeTerrainNormals(); }},
-        {"the menu closed", [this](uiMapView&) { closeMenu(); }},
+        {"a pit dug", [&](uiMapView& w) { w.digPit(ahead, 30.0f, pitFirst, pitCount); }, true},
+        {"the pit deepened", [&](uiMapView& w) { w.setPitDepth(pitFirst, pitCount, 0.5f); }, true},
+        {"the pit filled", [&](uiMapView& w) { w.removePit(pitFirst, pitCount); }, true},
+        {"a site flattened", [&](uiMapView& w) { w.flattenTerrain(square(40.0f, 60.0f), square(60.0f, 60.0f), 0.5f); },
+         true},
+        {"the normals recomputed", [](uiMapView& w) { w.recomputeTerrainNormals(); }, true},
+        {"a road painted",
+         [](uiMapView& w) {
+             const RoadLink link;
+             w.m_seams.gpu().bufferSubData(w.m_iRoadLinkVBO, 0, sizeof link, &link);
+         },
+         true},
+        {"the camera moved", [](uiMapView& w) { w.m_matViewProj[12] += 0.01f; }, true},
+        {"the season turned", [](uiMapView& w) { w.m_flFallAmount += 0.25f; }, true},
+        {"the snow fell", [](uiMapView& w) { w.m_flSnowAmount += 0.25f; }, true},
+        {"the sun turned", [](uiMapView&) { gvLightDir.x += 0.1f; }, true},
+        {"the season moved on by a tenth of a colour step", [](uiMapView& w) { w.m_flFallAmount += 0.1f / 512.0f; },
+         false},
+        {"a second went by", [](uiMapView& w) { w.m_dYearTime += 1.0; }, false},
+        {"the menu closed", [this](uiMapView&) { closeMenu(); }, false},
     };
     gSettings.bBloom = true;
     gSettings.bMultisampling = false;
     gSettings.iShadowQuality = 0;
+    // The roads' and furrows' map at its smaller side.
+    gSettings.iTextureQuality = 2;
     makeTargets();
     buildLevel();
+    world().createTextureMapFBO();
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(testGameDir());
+    world().createRoadMapProgram();
+    std::filesystem::current_path(folder);
     // A pit's outline is its hole model's: two cells a side.
     auto* hole = new model(0, 0, 0, str(""), str("pit_hole.tst"));
     for (const vec2 corner : {vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1)}) {
@@ -574,18 +674,22 @@ TEST_F(FrameReadback, AGroundChangeBehindTheMenuDrawsTheGroundAgain)
         hole->m_aVertices.push(v);
     }
     world().m_assets.m_aModels.push(hole);
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.name);
-        openMenuOverLevel();
-        frameOverMagenta();
-        ASSERT_TRUE(passRan(timedFrameOverMagenta(), "main scene / kept ground"));
-        c.change(world());
-        const std::vector<framePassCost> passes = timedFrameOverMagenta();
-        EXPECT_TRUE(passRan(passes, "main scene / terrain"));
-        EXPECT_FALSE(passRan(passes, "main scene / kept ground"));
-    }
+    const mat4 view = world().m_matViewProj;
+    for (bool behindMenu : {true, false})
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (behindMenu ? ", behind the menu" : ", in a running level"));
+            if (behindMenu) openMenuOverLevel();
+            world().m_bLevelStarted = true;
+            frameOverMagenta();
+            ASSERT_TRUE(passRan(timedFrameOverMagenta(), "main scene / kept ground"));
+            c.change(world());
+            const std::vector<framePassCost> passes = timedFrameOverMagenta();
+            EXPECT_EQ(passRan(passes, "main scene / terrain"), c.drawnAgain);
+            EXPECT_NE(passRan(passes, "main scene / kept ground"), c.drawnAgain);
+            world().m_matViewProj = view;
+            gvLightDir = sun;
+        }
     EXPECT_GT(pitCount, 0);
-    EXPECT_FALSE(passRan(timedFrameOverMagenta(), "main scene / kept ground")) << "a running level";
 }
 
 // With post-processing the scene is drawn at the reduced resolution and the

@@ -251,9 +251,9 @@ bool treePassRan(const std::vector<framePassCost>& passes, const std::string& na
 // any level are kept between frames with the far trees, those from where
 // the low-detail models fade in: a frame that copies them shows what the frame that
 // drew them showed, and one whose far trees changed (felled, in another
-// season, grown older) draws them again. A near tree is drawn every frame,
-// so felling it leaves the kept picture be. Two trees side by side, each in
-// a chunk of its own, one far and one near.
+// season, grown older by more than a pixel shows) draws them again. A near
+// tree is drawn every frame, so felling it leaves the kept picture be. Two
+// trees side by side, each in a chunk of its own, one far and one near.
 TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
 {
     uiMapView& world = w();
@@ -327,6 +327,8 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
         {"the far tree felled", [&] { world.cutTreeInstance(first); }, true},
         {"the leaves fell", [&] { world.m_flLeavesAmount = 0.3f; }, true},
         {"a day went by", [&] { s_world->setGameTime(500000.0 + 2000.0); }, true},
+        {"twenty seconds went by, the trees grew far below a pixel", [&] { s_world->setGameTime(500000.0 + 20.0); },
+         false},
         {"textures lowered", [&] { gSettings.iTextureQuality = 2; }, true},
     };
     // In the cross-fade, where both models are drawn, and beyond it.
