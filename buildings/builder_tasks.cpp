@@ -59,8 +59,8 @@ std::unordered_set<NavNode*> closedPocketOf(NavNode* from)
     return pocket;
 }
 
-// The ways into a pocket for a builder: the nodes outside it within reach
-// of the site, nearest the entrance first, and the builder's own node (or
+// The ways into a pocket for a builder: the nodes outside it within
+// FENCED_SITE_REACH of the site, nearest the entrance first, and the builder's own node (or
 // the node nearest him).
 struct waysIn {
     std::vector<NavNode*> nodes;
@@ -87,7 +87,7 @@ waysIn waysInFromOutside(const NavNode& entrance, const std::unordered_set<NavNo
         }
         if (node->bBuildingNode || node->iIsland != entrance.iIsland || pocket.count(node)) continue;
         const float d = groundDistanceSq(node->vPos, entrance.vPos);
-        if (d <= NEAR_SITE * NEAR_SITE) near.emplace_back(d, node);
+        if (d <= FENCED_SITE_REACH * FENCED_SITE_REACH) near.emplace_back(d, node);
     }
     std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second->iSerial < b.second->iSerial;
@@ -101,8 +101,10 @@ waysIn waysInFromOutside(const NavNode& entrance, const std::unordered_set<NavNo
 // way leads to its entrance then, though the build steps, walked straight
 // over the site, would carry a builder in from close by. Such a site is
 // walked to at the node nearest its entrance that the builder can reach
-// (the pocket next door may be closed too); any other at its entrance, as
-// is a closed-off site for a builder inside its pocket.
+// (the pocket next door may be closed too), farther than NEAR_SITE only when
+// no such node lies nearer: a site frozen at the head of the build queue
+// holds all the town's building. Any other site is walked to at its
+// entrance, as is a closed-off site for a builder inside its pocket.
 NavNode* approachTo(NavNode* site, const ent::citizen& worker)
 {
     if (!site || !gpWorld) return site;

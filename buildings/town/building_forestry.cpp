@@ -341,9 +341,13 @@ void building_forestry::adoptOrphanedLogSite()
     }
 }
 
+// A site opened in this entity pass joins the buildings only at the next
+// tick's merge: a second pair waiting in the same pass must not take it for
+// gone, or the log would lie in the forest for good.
 bool building_forestry::logSiteStands() const
 {
-    return m_pLogSite && gpWorld && gpWorld->m_aBuildings.contains(m_pLogSite) && !m_pLogSite->m_bTrash;
+    if (!m_pLogSite || !gpWorld || m_pLogSite->m_bTrash) return false;
+    return gpWorld->m_aBuildings.contains(m_pLogSite) || gpWorld->m_aNewEnts.contains(m_pLogSite);
 }
 
 int building_forestry::pickTree()

@@ -190,35 +190,47 @@ TEST(ConstructionWiredThreads, ABuilderWithNoWayToTheSiteRestsBeforeHeIsSentAgai
 }
 
 // Fences all round a site's ground, as yards snapped together leave it: no
-// way leads to its entrance, but a road passes close by. The builder walks
-// to the road's end beside the site and builds from there, his build steps
-// taking him straight over the site. A node nearer still, in the next
-// fenced pocket, has no way to it either and is passed over.
+// way leads to its entrance, but a road passes by. The builder walks to the
+// road's end beside the site and builds from there, his build steps taking
+// him straight over the site. A node nearer still, in the next fenced
+// pocket, has no way to it either and is passed over. A large yard (an
+// orchard's) can keep the nearest road farther off than builders count as on
+// site: the site is built from there all the same rather than standing at
+// the head of the build queue for good.
 TEST(ConstructionWiredThreads, ASiteFencesCloseOffIsBuiltFromTheNearestRoad)
 {
-    threadedTown t;
-    constructionWorld& w = t.w;
-    auto* department = t.openDepartment();
-    NavNode* roadEnd = w.hw.addNode(vec3(0, 20, -90));
-    w.layRoad(department->m_pEntrance, roadEnd);
-    const auto fenceAround = [&](const vec3& centre, float half) {
-        const vec3 corners[] = {centre + vec3(-half, 0, -half), centre + vec3(half, 0, -half),
-                                centre + vec3(half, 0, half), centre + vec3(-half, 0, half)};
-        for (int i = 0; i < 4; ++i) {
-            const vec3 along = (corners[(i + 1) % 4] - corners[i]) * (8.0f / (2.0f * half));
-            w.hw.addWall(corners[i] - along, corners[(i + 1) % 4] + along);
-        }
+    struct fencedCase {
+        const char* what;
+        float fenceHalf;
+        float roadEnd;
     };
-    fenceAround(vec3(0, 20, 0), 60.0f);
-    fenceAround(vec3(-72, 20, 0), 6.0f);
-    w.hw.addNode(vec3(-72, 20, 0));
+    for (const fencedCase& c :
+         {fencedCase{"a road close by", 60.0f, -90.0f}, fencedCase{"a road beyond the usual reach", 150.0f, -180.0f}}) {
+        SCOPED_TRACE(c.what);
+        threadedTown t;
+        constructionWorld& w = t.w;
+        auto* department = t.openDepartment();
+        NavNode* roadEnd = w.hw.addNode(vec3(0, 20, c.roadEnd));
+        w.layRoad(department->m_pEntrance, roadEnd);
+        const auto fenceAround = [&](const vec3& centre, float half) {
+            const vec3 corners[] = {centre + vec3(-half, 0, -half), centre + vec3(half, 0, -half),
+                                    centre + vec3(half, 0, half), centre + vec3(-half, 0, half)};
+            for (int i = 0; i < 4; ++i) {
+                const vec3 along = (corners[(i + 1) % 4] - corners[i]) * (8.0f / (2.0f * half));
+                w.hw.addWall(corners[i] - along, corners[(i + 1) % 4] + along);
+            }
+        };
+        fenceAround(vec3(0, 20, 0), c.fenceHalf);
+        fenceAround(vec3(-c.fenceHalf - 12.0f, 20, 0), 6.0f);
+        w.hw.addNode(vec3(-c.fenceHalf - 12.0f, 20, 0));
 
-    placedSite* site = t.stockedHut();
+        placedSite* site = t.stockedHut();
 
-    t.hireBuilder(*department);
-    t.start();
+        t.hireBuilder(*department);
+        t.start();
 
-    EXPECT_TRUE(t.runUntil([&] { return site->m_eState != building::CONSTRUCTION; })) << "the site stands";
+        EXPECT_TRUE(t.runUntil([&] { return site->m_eState != building::CONSTRUCTION; })) << "the site stands";
+    }
 }
 
 namespace {

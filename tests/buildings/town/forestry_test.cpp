@@ -251,6 +251,31 @@ TEST_F(Forestry, AWaitingPairFetchesTheSecondLogFromItsNearEnd)
     EXPECT_EQ(d->getTask()->front()->m_pNode, second->m_pEntrance);
 }
 
+// Sites opened during the entity pass join the world only at the next
+// tick's merge. A second pair waiting in the same pass must still see the
+// pine's second log as pending: forgotten, it would lie in the forest for
+// good, and a house whose footprint held the pine would wait on it for ever.
+TEST_F(Forestry, ASecondPairInTheSamePassKeepsThePinesSecondLog)
+{
+    tree(vec3(300, 0, 200), PINE);
+    tree(vec3(-600, 0, 0));
+    ent::citizen* a = hire(*forestry);
+    ent::citizen* b = hire(*forestry);
+    ent::citizen* c = hire(*forestry);
+    ent::citizen* d = hire(*forestry);
+    for (ent::citizen* worker : {a, b, c, d}) forestry->addIdleWorker(worker);
+    forestry->chooseHarvestSite();
+    ent::building_tree_harvest* second = forestry->m_pLogSite;
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(world().m_aNewEnts.contains(second)) << "not merged yet";
+    ASSERT_TRUE(forestry->addIdleWorker(d));
+    forestry->chooseHarvestSite();
+    ASSERT_TRUE(c->getTask() && d->getTask());
+    EXPECT_EQ(c->getTask()->front()->_pEnt, second) << "the pair goes for the pending log";
+    EXPECT_EQ(d->getTask()->front()->_pEnt, second);
+    EXPECT_EQ(world().m_aTrees[1]->m_iState, TreeInstance::WILD) << "no other tree is opened meanwhile";
+}
+
 TEST_F(Forestry, LeavingWorkersLeaveTheWaitingListAndAFreedLogSiteIsForgotten)
 {
     ent::citizen* a = hire(*forestry);
