@@ -77,15 +77,20 @@ function(vadrel_add_folder_sources target)
   endif()
 endfunction()
 
+# The project's default sanitizer options and suppression lists, compiled
+# once for the hundred executables of a sanitizer build.
+if(VADREL_SANITIZE)
+  add_library(vadrel_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/tests/sanitizer/sanitizer_options.cpp)
+  target_link_libraries(vadrel_sanitizer_options PRIVATE vadrel_options)
+  target_compile_definitions(vadrel_sanitizer_options PRIVATE
+    VADREL_SANITIZER_DIR=${PROJECT_SOURCE_DIR}/tests/sanitizer)
+endif()
+
 # Gives an executable of a sanitizer build the project's default sanitizer
 # options and suppression lists.
 function(vadrel_sanitizer_defaults target)
   if(VADREL_SANITIZE)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizer/sanitizer_options.cpp)
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/sanitizer/sanitizer_options.cpp
-      TARGET_DIRECTORY ${target}
-      PROPERTIES COMPILE_DEFINITIONS VADREL_SANITIZER_DIR=${PROJECT_SOURCE_DIR}/tests/sanitizer
-                 SKIP_PRECOMPILE_HEADERS ON)
+    target_link_libraries(${target} PRIVATE vadrel_sanitizer_options)
   endif()
 endfunction()
 

@@ -107,9 +107,10 @@ protected:
     {
         modelPictureGLTest::SetUp();
         if (HasFatalFailure()) return;
-        world().createFieldProgram();
+        // The suite's tests share the world, and with it these.
+        if (!world().m_iFieldProgram) world().createFieldProgram();
         ASSERT_NE(world().m_iFieldProgram, 0u);
-        world().makeLitShadowMaps();
+        if (!world().m_iShadowMap) world().makeLitShadowMaps();
         world().m_bDrawTrees = false;
         m_iGroundProgram = buildProgram("test ground", kGroundVertex, kGroundFragment);
         ASSERT_NE(m_iGroundProgram, 0u);
@@ -308,7 +309,7 @@ TEST_F(CropFieldsGL, HopPlantsShowAtTheGrowthWatchsSizeAndAYardGhostItsWayToTheG
     EXPECT_GT(raised.drawn, CROP_VIEW_SIDE * CROP_VIEW_SIDE / 50);
     EXPECT_EQ(draws, 1) << "one instanced draw for the whole yard";
 
-    world().createStripProgram();
+    if (!world().m_iStripProgram) world().createStripProgram();
     ASSERT_NE(world().m_iStripProgram, 0u);
     auto* ghost = dynamic_cast<ent::building_orchard*>(findEntityCreator("building_orchard")());
     ASSERT_NE(ghost, nullptr);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assets/model.h"
 #include "buildings/building.h"
@@ -30,10 +32,14 @@ protected:
     static constexpr background kSky{0.55f, 0.7f, 0.85f, 1.0f};
     static constexpr background kBlack{0.0f, 0.0f, 0.0f, 0.0f};
 
+    bool keepsContextForSuite() const override { return true; }
+    static void TearDownTestSuite();
+
     void SetUp() override;
     void TearDown() override;
 
-    // Before the models load: the clock, the ground, the frame's length.
+    // Before the models load, once for the suite's world: the clock, the
+    // ground, the frame's length.
     virtual void prepareWorld(headlessMapView&) {}
     // Whether the skeletons load after the models.
     virtual bool wantsSkeletons() const { return false; }
@@ -74,4 +80,19 @@ protected:
     std::unique_ptr<glDrawSeam> m_pDraw;
     std::unique_ptr<scopedSeam<drawSeam>> m_pSeam;
     std::unique_ptr<glBuildingRenderer> m_pRenderer;
+
+private:
+    // How much of each kind the world holds that placing, updating or
+    // drawing an entity may add to.
+    using holdings = std::vector<std::pair<const char*, int>>;
+    static holdings heldBy(const uiMapView& w);
+
+    void loadSuiteWorld();
+    // Frees what the test placed and hands the world back to the suite,
+    // unless the test left something in it that cannot be freed.
+    void returnSuiteWorld();
+
+    static inline std::unique_ptr<headlessMapView> s_world;
+    static inline holdings s_loaded;
+    static inline double s_frameTime = 0.0;
 };

@@ -16,13 +16,14 @@ class worldGLTest : public offscreenGLTest {
 protected:
     bool failOnGLErrors() const override { return true; }
 
-    // A derived SetUp calls this first and returns on a fatal failure.
+    // A derived SetUp calls this first and returns on a fatal failure. A
+    // world the derived fixture already holds (one its suite shares) stays.
     void SetUp() override
     {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
-        m_world = std::make_unique<headlessMapView>();
+        if (!m_world) m_world = std::make_unique<headlessMapView>();
         glViewport(0, 0, windowSide(), windowSide());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
