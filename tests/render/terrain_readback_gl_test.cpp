@@ -86,27 +86,39 @@ public:
     }
 };
 
+// What a test may change of a shared world's drawing.
+struct drawingState {
+    uint32_t m_iTerrainTextureArray = 0;
+    uint32_t m_aiTextureMap[2] = {};
+    float m_flSnowAmount = 0.0f, m_flFallAmount = 0.0f;
+    int m_iSnowMelting = 0;
+    paintedChunks m_aPaintedChunks;
+    vec3 m_vMouseTerrainPos;
+};
+
 class TerrainReadbackGL : public offscreenGLTest {
 protected:
     bool failOnGLErrors() const override { return true; }
+    // Making the world and its terrain programs is most of each test's cost:
+    // the suite's tests share one, on one context, and each starts from the
+    // drawing state the world was made with.
+    bool keepsContextForSuite() const override { return true; }
+
+    static void TearDownTestSuite()
+    {
+        s_world.reset();
+        s_level.reset();
+        closeSuiteContext();
+    }
 
     void SetUp() override
     {
         offscreenGLTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(initExtensions());
-        // Low ground, raised from x = 0 on.
-        m_level.writeDefaultLevel("testlevel");
-        content::Image height(terrain::MAP_SIDE, terrain::MAP_SIDE, 3, {51, 255, 0, 255});
-        height.fillRect(0, 0, terrain::MAP_SIDE, terrain::MAP_SIDE / 2, {109, 255, 0, 255});
-        m_level.write("maps/testlevel_heightmap.png", height);
-        m_pWorld = std::make_unique<headlessMapView>();
-        uiMapView& w = world();
-        w.m_sMapFolder = m_level.folder();
-        w.m_sMapLevel = "testlevel";
-        w.createMapProgram();
-        w.createTerrainProgram();
-        ASSERT_NE(w.m_iTerrainProgram, 0u);
+        if (!s_world) makeWorld();
+        ASSERT_NE(world().m_iTerrainProgram, 0u);
+        restoreDrawingState();
         makeTarget();
         makePitHeightTexture();
     }
@@ -116,11 +128,52 @@ protected:
         glDeleteFramebuffers(1, &m_iFBO);
         glDeleteTextures(2, m_aiTextures);
         glDeleteTextures(1, &m_iPitTexture);
-        m_pWorld.reset();
         offscreenGLTest::TearDown();
     }
 
-    uiMapView& world() { return m_pWorld->world(); }
+    // Low ground, raised from x = 0 on.
+    static void makeWorld()
+    {
+        s_level = std::make_unique<levelFixture>("vadrel_terrain_readback_gl_test");
+        s_level->writeDefaultLevel("testlevel");
+        content::Image height(terrain::MAP_SIDE, terrain::MAP_SIDE, 3, {51, 255, 0, 255});
+        height.fillRect(0, 0, terrain::MAP_SIDE, terrain::MAP_SIDE / 2, {109, 255, 0, 255});
+        s_level->write("maps/testlevel_heightmap.png", height);
+        s_world = std::make_unique<headlessMapView>();
+        uiMapView& w = s_world->world();
+        w.m_sMapFolder = s_level->folder();
+        w.m_sMapLevel = "testlevel";
+        w.createMapProgram();
+        w.createTerrainProgram();
+        s_made.m_iTerrainTextureArray = w.m_iTerrainTextureArray;
+        s_made.m_aiTextureMap[0] = w.m_aiTextureMap[0];
+        s_made.m_aiTextureMap[1] = w.m_aiTextureMap[1];
+        s_made.m_flSnowAmount = w.m_flSnowAmount;
+        s_made.m_flFallAmount = w.m_flFallAmount;
+        s_made.m_iSnowMelting = w.m_iSnowMelting;
+        s_made.m_aPaintedChunks = w.m_aPaintedChunks;
+        s_made.m_vMouseTerrainPos = w.m_vMouseTerrainPos;
+    }
+
+    // What a test may change of the shared world's drawing, as it was made.
+    static void restoreDrawingState()
+    {
+        uiMapView& w = s_world->world();
+        w.m_iTerrainTextureArray = s_made.m_iTerrainTextureArray;
+        w.m_aiTextureMap[0] = s_made.m_aiTextureMap[0];
+        w.m_aiTextureMap[1] = s_made.m_aiTextureMap[1];
+        w.m_flSnowAmount = s_made.m_flSnowAmount;
+        w.m_flFallAmount = s_made.m_flFallAmount;
+        w.m_iSnowMelting = s_made.m_iSnowMelting;
+        w.m_aPaintedChunks = s_made.m_aPaintedChunks;
+        w.m_vMouseTerrainPos = s_made.m_vMouseTerrainPos;
+        w.m_aDrawnChunkOrder.clear();
+        w.m_pSelected = nullptr;
+        w.m_sHoverType = str("");
+        w.m_iEditorTool = 0;
+    }
+
+    static uiMapView& world() { return s_world->world(); }
 
     void makeTarget()
     {
@@ -209,8 +262,9 @@ protected:
     }
     static float heightFromAbove(float depth) { return -(depth * 2.0f - 1.0f) * READBACK_DEPTH_RANGE; }
 
-    levelFixture m_level{"vadrel_terrain_readback_gl_test"};
-    std::unique_ptr<headlessMapView> m_pWorld;
+    static inline std::unique_ptr<levelFixture> s_level;
+    static inline std::unique_ptr<headlessMapView> s_world;
+    static inline drawingState s_made;
     std::unique_ptr<chunkDetailLists> m_pLists = std::make_unique<chunkDetailLists>();
     int m_iNear = 0, m_iFar = 0;
     GLuint m_iFBO = 0;
@@ -317,7 +371,7 @@ TEST_F(TerrainReadbackGL, FootprintsShowWhereTheyBelongAndNoSelectionInTheReflec
             const mat4 view = groundFromAbove(centre, half);
             drawGround(view, pass);
             const std::vector<uint8_t> plain = colours();
-            headlessMapView& hw = *m_pWorld;
+            headlessMapView& hw = *s_world;
             c.set(world(), hw);
             drawGround(view, pass);
             const std::vector<uint8_t> shown = colours();
@@ -441,6 +495,8 @@ TEST_F(TerrainReadbackGL, APitSinksWithItsDigAmountAndMeetsTheGroundUndug)
                     LOW_GROUND - 10.0f * amount, 0.3f)
             << amount;
     }
+    // The suite's other tests see the ground undug.
+    removePitPatches(world(), 0, count);
 }
 
 // A texture of `side` texels a side: random layers for the ground, or the
