@@ -32,34 +32,6 @@ protected:
 
 } // namespace
 
-// With a context init runs its GL steps too: the fifteen terrain layers
-// become one array texture with its mip chain, next to the skeletons and the
-// running navigation threads.
-TEST_F(worldInitGL, InitBuildsTheTerrainLayersWithAContext)
-{
-    headlessMapView h;
-    uiMapView& w = h.world();
-    w.m_fnProcessorCount = [] { return 2; };
-    w.init();
-    ASSERT_NE(w.m_iTerrainTextureArray, 0u);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, w.m_iTerrainTextureArray);
-    GLint width = 0, layers = 0, smallest = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_DEPTH, &layers);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 10, GL_TEXTURE_WIDTH, &smallest);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(layers, 15);
-    EXPECT_EQ(smallest, 1) << "mipmaps down to one texel";
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(w.m_assets.m_aSkeletonBones.size(), 8);
-    EXPECT_TRUE(gbThreadsRunning.load());
-    EXPECT_GE(w.m_iMaxTextureUnits, 16) << "GL 4.3 guarantees 16 fragment texture units";
-    GLfloat pointSize = 0.0f;
-    glGetFloatv(GL_POINT_SIZE, &pointSize);
-    EXPECT_FLOAT_EQ(pointSize, 5.0f);
-}
-
 // The array's filtering follows what it is asked: anisotropy at the driver's
 // most only where asked, and the nearest level alone for the cheap case.
 TEST_F(worldInitGL, LayeredTexturesAreFilteredAsAsked)
@@ -124,10 +96,14 @@ struct panelCase {
 
 } // namespace
 
-// On a 1280 x 720 screen at UI scale 1.5 every frame sits where the panel art
-// expects it, under the right parent, shown or hidden as the game starts.
-// Half-pixel anchors (251.5 x 1.5 = 377.25) show the rounding.
-TEST_F(worldInitGL, InitPlacesEveryPanelFrame)
+// One init serves both checks below: it is most of the suite's time.
+// With a context init runs its GL steps too: the fifteen terrain layers
+// become one array texture with its mip chain, next to the skeletons and the
+// running navigation threads. On a 1280 x 720 screen at UI scale 1.5 every
+// frame sits where the panel art expects it, under the right parent, shown
+// or hidden as the game starts. Half-pixel anchors (251.5 x 1.5 = 377.25)
+// show the rounding.
+TEST_F(worldInitGL, InitBuildsTheTerrainLayersAndPlacesEveryPanelFrame)
 {
     uiBox root;
     {
@@ -138,6 +114,27 @@ TEST_F(worldInitGL, InitPlacesEveryPanelFrame)
         w.m_pRootBox = &root;
         w.m_fnProcessorCount = [] { return 2; };
         w.init();
+
+        {
+            SCOPED_TRACE("terrain layers");
+            ASSERT_NE(w.m_iTerrainTextureArray, 0u);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, w.m_iTerrainTextureArray);
+            GLint width = 0, layers = 0, smallest = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_DEPTH, &layers);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 10, GL_TEXTURE_WIDTH, &smallest);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+            EXPECT_EQ(width, 1024);
+            EXPECT_EQ(layers, 15);
+            EXPECT_EQ(smallest, 1) << "mipmaps down to one texel";
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_EQ(w.m_assets.m_aSkeletonBones.size(), 8);
+            EXPECT_TRUE(gbThreadsRunning.load());
+            EXPECT_GE(w.m_iMaxTextureUnits, 16) << "GL 4.3 guarantees 16 fragment texture units";
+            GLfloat pointSize = 0.0f;
+            glGetFloatv(GL_POINT_SIZE, &pointSize);
+            EXPECT_FLOAT_EQ(pointSize, 5.0f);
+        }
 
         const panelCase cases[] = {
             {"main menu", &uiMapView::m_pMainMenu, {263, -176}, {755, 1073}, false, true},
