@@ -589,21 +589,27 @@ TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
                    {"post-processing", true, false},
                    {"multisampled post-processing", true, true}};
     enum class level { none, behindMenu, running };
-    for (level state : {level::none, level::behindMenu, level::running})
-        for (const auto& c : targets) {
+    // One world for each kind of target, which goes through the level's
+    // states in the order a game does: making the world and its level is
+    // most of the cost. Each state starts without a kept picture, as a new
+    // world does, so its first frame draws the ground.
+    for (const auto& c : targets) {
+        gSettings.bBloom = c.post;
+        gSettings.bMultisampling = c.multisampling;
+        gSettings.iShadowQuality = 0;
+        m_world = std::make_unique<headlessMapView>();
+        m_world->input().m_vScreen = vec2(kSide, kSide);
+        makeTargets();
+        buildLevel();
+        for (level state : {level::none, level::behindMenu, level::running}) {
             SCOPED_TRACE(std::string(c.name) + (state == level::none         ? ", before any level"
                                                 : state == level::behindMenu ? ", a level behind the menu"
                                                                              : ", a running level"));
-            gSettings.bBloom = c.post;
-            gSettings.bMultisampling = c.multisampling;
-            gSettings.iShadowQuality = 0;
-            m_world = std::make_unique<headlessMapView>();
-            m_world->input().m_vScreen = vec2(kSide, kSide);
-            makeTargets();
-            buildLevel();
             if (state == level::behindMenu) openMenuOverLevel();
-            if (state == level::running) world().m_bLevelStarted = true;
-            frameOverMagenta();
+            if (state == level::running) closeMenu();
+            world().m_keptGround.m_bHeld = false;
+            const std::vector<framePassCost> drawing = timedFrameOverMagenta();
+            EXPECT_TRUE(passRan(drawing, "main scene / terrain"));
             const std::vector<uint8_t> drawn = windowPixels(kSide);
             const std::vector<framePassCost> passes = timedFrameOverMagenta();
             EXPECT_TRUE(passRan(passes, "main scene / kept ground"));
@@ -611,6 +617,7 @@ TEST_F(FrameReadback, TheKeptGroundShowsTheFrameThatDrewIt)
             EXPECT_TRUE(windowPixels(kSide) == drawn);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
+    }
 }
 
 // Whatever changes the ground in place, the view or the light has the next
