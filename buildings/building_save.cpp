@@ -10,6 +10,7 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "ent/task.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -18,11 +19,6 @@ namespace {
 
 // No building keeps more of anything; a larger count is a damaged file.
 constexpr int32_t kMaxListCount = 1 << 20;
-
-void writeNode(archive& ar, const NavNode* node)
-{
-    ar.writeInt(node ? static_cast<int32_t>(node->iSaveIndex) : int32_t(-1));
-}
 
 void writeWall(archive& ar, const NavWall* wall)
 {
@@ -35,7 +31,7 @@ template <class List>
 void writeNodeList(archive& ar, const List& nodes)
 {
     ar.writeInt(nodes.size());
-    for (const NavNode* node : nodes) writeNode(ar, node);
+    for (const NavNode* node : nodes) ai::writeNodeRef(ar, node);
 }
 
 } // namespace
@@ -98,7 +94,7 @@ void building::save(archive& ar)
     saveBuildSteps(ar);
     ar.writeEntRef(m_pEmitter);
     for (NavNode* const* node : savedNodeSlots())
-        if (node != &m_pBrickNode || version >= VERSION_BRICK_NODE) writeNode(ar, *node);
+        if (node != &m_pBrickNode || version >= VERSION_BRICK_NODE) ai::writeNodeRef(ar, *node);
     writeDoor(ar, m_pDoor);
     writeDoor(ar, m_pSecondDoor);
     ar.writeInt(m_aStockLimits.size());
@@ -145,7 +141,7 @@ void building::saveBuildSteps(archive& ar) const
         ar.writeInt(part->m_aBuildSteps.size());
         for (const buildStep& step : part->m_aBuildSteps) {
             ar.writeInt(step.m_iState);
-            writeNode(ar, step.m_pBuilderNode);
+            ai::writeNodeRef(ar, step.m_pBuilderNode);
             ar.writeInt(step.m_flProgress);
         }
     }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "buildings/town/town_parts.h"
 #include "core/log.h"
 #include "ent/nav_wall.h"
+#include "ent/task.h"
 
 namespace recordFields {
 
-void writeField(archive& ar, const NavNode* node) { townParts::writeNode(ar, node); }
+void writeField(archive& ar, const NavNode* node) { ai::writeNodeRef(ar, node); }
 
 void writeField(archive& ar, const NavWall* wall) { ar.writeInt(wall ? static_cast<int32_t>(wall->iSaveIndex) : -1); }
 

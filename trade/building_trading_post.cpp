@@ -105,7 +105,7 @@ void building_trading_post::save(archive& ar)
         const uint8_t tail[4] = {uint8_t(row.m_bReserved ? 1 : 0), uint8_t(row.m_bIncoming ? 1 : 0), 0, 0};
         ar.writeBytes(tail, 4);
     }
-    for (const NavNode* node : m_aExportNodes) townParts::writeNode(ar, node);
+    for (const NavNode* node : m_aExportNodes) ai::writeNodeRef(ar, node);
 }
 
 void building_trading_post::load(archive& ar)

@@ -28,7 +28,6 @@ namespace ent {
 
 namespace {
 
-constexpr int32_t MONEY_LIVESTOCK = 4;
 constexpr float DAY = 20000.0f / 360.0f;
 constexpr float YEAR = 20000.0f;
 const vec3 kHerdEntrance(0.0f, 0.0f, 0.0f);
@@ -53,12 +52,6 @@ bool isClaimed(const agent* a)
 }
 
 bool inShedOrGrazing(const agent* a) { return a->m_eMode == agent::MODE_IDLE || a->m_eMode == ANIMAL_MODE_AT_HOME; }
-
-void dropEntry(chunk_array<agent*>& list, const base* e)
-{
-    for (int i = list.size() - 1; i >= 0; --i)
-        if (static_cast<const base*>(list[i]) == e) list.erase(i);
-}
 
 // On the field's grazing list, where a release finds it.
 bool grazesOn(const agent* animal, const base* field)
@@ -112,10 +105,8 @@ void animal_herd::save(archive& ar)
     building::save(ar);
     recordFields::save(ar, herdFields(*this));
     saveOwnFlags(ar);
-    for (const chunk_array<agent*>* list : {&m_aBoughtAnimals, &m_aAnimals, &m_aIncomingAnimals}) {
-        ar.writeInt(list->size());
-        for (agent* animal : *list) ar.writeEntRef(static_cast<base*>(animal));
-    }
+    for (const chunk_array<agent*>* list : {&m_aBoughtAnimals, &m_aAnimals, &m_aIncomingAnimals})
+        animalPen::saveList(ar, *list);
 }
 
 void animal_herd::load(archive& ar)
@@ -152,12 +143,7 @@ void animal_herd::dropStrangers(chunk_array<agent*>& list, const char* what)
 
 // ---- Links -----------------------------------------------------------------
 
-void animal_herd::createNodes()
-{
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(kHerdEntrance), true, false, false, true);
-    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(kHerdCartNode), true, false, false, true);
-    building::createNodes();
-}
+void animal_herd::createNodes() { createHerdNodes(kHerdEntrance, kHerdCartNode); }
 
 chunk_array<chunk_array<vec3>> animal_herd::getYardPolygons()
 {
@@ -167,15 +153,15 @@ chunk_array<chunk_array<vec3>> animal_herd::getYardPolygons()
 
 void animal_herd::removeEnt(base* animal, NavNode*)
 {
-    dropEntry(m_aAnimals, animal);
+    dropAnimal(m_aAnimals, animal);
     refreshPanel();
 }
 
 void animal_herd::forgetFreed(base* freed)
 {
-    dropEntry(m_aAnimals, freed);
-    dropEntry(m_aBoughtAnimals, freed);
-    dropEntry(m_aIncomingAnimals, freed);
+    dropAnimal(m_aAnimals, freed);
+    dropAnimal(m_aBoughtAnimals, freed);
+    dropAnimal(m_aIncomingAnimals, freed);
     if (m_pPasture == freed) m_pPasture = nullptr;
     if (m_pGrazingField == freed) m_pGrazingField = nullptr;
 }
@@ -186,8 +172,6 @@ void animal_herd::setPasture(building* field)
     m_pPasture = field;
     refreshPanel();
 }
-
-void animal_herd::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
 
 void animal_herd::startDemolish()
 {
@@ -204,15 +188,12 @@ bool animal_herd::canDemolish(wstr& reason)
 {
     for (int i = m_aIncomingAnimals.size() - 1; i >= 0; --i)
         if (!isKept(m_aIncomingAnimals[i])) m_aIncomingAnimals.erase(i);
-    if (!m_aAnimals.isEmpty() || !m_aBoughtAnimals.isEmpty() || !m_aIncomingAnimals.isEmpty()) {
-        reason = translateWord(str("Need to relocate livestock first"));
-        return false;
-    }
-    if (m_pPasture) {
+    const bool keeps = !m_aAnimals.isEmpty() || !m_aBoughtAnimals.isEmpty() || !m_aIncomingAnimals.isEmpty();
+    if (!keeps && m_pPasture) {
         reason = translateWord(str("Need to unassign a pasture first"));
         return false;
     }
-    return building::canDemolish(reason);
+    return canDemolishKeeping(keeps, reason);
 }
 
 // ---- Herd model ------------------------------------------------------------
@@ -316,10 +297,7 @@ void animal_herd::breedAndMilk()
 
 void animal_herd::kill(agent* animal, const char* message)
 {
-    animal->m_bTrash = true;
-    dropEntry(m_aAnimals, animal);
-    refreshPanel();
-    seams::frontEnd().postMessage(MESSAGE_WARNING, translateWord(str(message)), this, NO_TOWN);
+    killKept(m_aAnimals, animal, translateWord(str(message)));
 }
 
 void animal_herd::dieOfOldAge()
@@ -378,50 +356,16 @@ void animal_herd::dieOfWant()
     }
 }
 
-void animal_herd::sortHerd()
-{
-    std::stable_sort(m_aAnimals.begin(), m_aAnimals.end(),
-                     [](const agent* a, const agent* b) { return a->m_flAge > b->m_flAge; });
-}
-
 // ---- Arrivals and purchase -------------------------------------------------
 
 void animal_herd::receiveAnimal(agent* animal)
 {
-    if (!animal) return;
-    dropEntry(m_aIncomingAnimals, animal);
-    if (!isKept(animal)) {
-        logLine("WARNING: %s: a %s cannot live here", className(), animal->m_sTypeName.c_str());
-        return;
-    }
-    if (!m_aAnimals.contains(animal)) m_aAnimals.push(animal);
-    if (livestock_animal* beast = beastOf(animal)) {
-        beast->m_pHome = this;
-        beast->m_pDestination = nullptr;
-        beast->m_bOnTheWay = false;
-    }
-    sortHerd();
+    if (!animal || !takeIn(m_aIncomingAnimals, m_aAnimals, animal, isKept(animal))) return;
+    sortOldestFirst(m_aAnimals);
     refreshPanel();
 }
 
-bool animal_herd::buyAnimals(deal* d)
-{
-    for (const agent* animal : m_aBoughtAnimals)
-        if (animal->m_eMode != agent::MODE_IDLE) return false;
-    if (gpWorld && d)
-        gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtAnimals.size()) * d->m_flPrice, MONEY_LIVESTOCK);
-    // The drover's one trip is over once paid: the map lets the deal go.
-    if (d) seams::frontEnd().countDealTrip(d);
-    for (agent* animal : m_aBoughtAnimals) {
-        animal->m_bResident = true;
-        if (livestock_animal* beast = beastOf(animal)) beast->m_pHome = this;
-        if (!m_aAnimals.contains(animal)) m_aAnimals.push(animal);
-    }
-    m_aBoughtAnimals.clear();
-    sortHerd();
-    refreshPanel();
-    return true;
-}
+bool animal_herd::buyAnimals(deal* d) { return takeBought(m_aBoughtAnimals, m_aAnimals, d, false); }
 
 // ---- Slaughter -------------------------------------------------------------
 
@@ -462,7 +406,7 @@ agent* animal_herd::takeAnimalForSlaughter(bool peek)
         }
     }
     if (answer && !peek) {
-        dropEntry(m_aAnimals, answer);
+        dropAnimal(m_aAnimals, answer);
         refreshPanel();
     }
     return answer;

@@ -53,7 +53,6 @@ public:
     chunk_array<agent*> m_aAnimals;
     float m_flBreedingCountdown = 1.0f;
     float m_flMilkCountdown = 1.0f;
-    float m_flShortageDeadline = -1.0f;
     bool m_bHerdBroughtHome = false;
     building* m_pPasture = nullptr;
     building* m_pGrazingField = nullptr;
@@ -112,7 +111,6 @@ protected:
     virtual livestock_animal* makeYoung() const = 0;
     float plainStock(resource::type type) const;
     float stockWithIncoming(resource::type type) const;
-    void refreshPanel() override;
     void dropBroken();
     // Animals sent here whose walk was lost before they arrived go back to
     // the herd they came from, or stay here when that one is gone.
@@ -127,7 +125,6 @@ private:
     void feed();
     void dieOfWant();
     void kill(agent* animal, const char* message);
-    void sortHerd();
     void loadList(archive& ar, chunk_array<agent*>& list);
     void dropStrangers(chunk_array<agent*>& list, const char* what);
     bool walkIsLost(const livestock_animal& beast) const;

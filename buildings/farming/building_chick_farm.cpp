@@ -58,7 +58,7 @@ auto coopFields(building_chick_farm& f)
 
 } // namespace
 
-building_chick_farm::building_chick_farm() : pen_keeper(MAX_WORKERS_HERE, kCoopLayout) {}
+building_chick_farm::building_chick_farm() : pen_keeper(MAX_WORKERS_HERE, LIMIT_MAX, kCoopLayout) {}
 
 void building_chick_farm::init()
 {
@@ -129,7 +129,7 @@ void building_chick_farm::forgetFreed(base* freed)
 {
     for (int i = m_aChickens.size() - 1; i >= 0; --i)
         if (static_cast<base*>(m_aChickens[i]) == freed) m_aChickens.erase(i);
-    if (m_pDeliveringTrader == freed) m_pDeliveringTrader = nullptr;
+    pen_keeper::forgetFreed(freed);
     if (static_cast<base*>(m_pRelocationTarget) == freed) m_pRelocationTarget = nullptr;
     // A chicken on its way here that is freed will never arrive.
     if (freed && isChicken(freed) && static_cast<chick*>(freed)->m_pRelocation == this)

@@ -25,15 +25,11 @@ public:
     int32_t m_iChickensOrdered = 0;
     chunk_array<chick*> m_aChickens;
     float m_flNextLayTime = -1.0f;
-    float m_flShortageDeadline = -1.0f;
-    int32_t m_iLivestockLimit = LIMIT_MAX;
     int32_t m_iHatchlingsLimit = 0;
     int32_t m_iRelocateAdults = 0;
     int32_t m_iRelocateHatchlings = 0;
     int32_t m_iExpectedChickens = 0;
     building* m_pRelocationTarget = nullptr;
-    base* m_pDeliveringTrader = nullptr;
-    double m_flNextSoundTime = 0.0;
 
     building_chick_farm();
     const char* className() const override { return "building_chick_farm"; }

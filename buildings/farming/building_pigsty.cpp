@@ -42,12 +42,6 @@ constexpr int kLitterSpread = 6;
 
 livestock_animal* pigOf(agent* a) { return dynamic_cast<livestock_animal*>(a); }
 
-void dropPig(chunk_array<agent*>& list, const base* e)
-{
-    for (int i = list.size() - 1; i >= 0; --i)
-        if (static_cast<const base*>(list[i]) == e) list.erase(i);
-}
-
 // Whether a plan still brings the pig in: its own walk, or a citizen's
 // plan that carries or leads it to the target.
 bool arrivalPlanned(const agent& animal, const base* target)
@@ -70,7 +64,7 @@ auto pigstyFields(building_pigsty& p)
 
 } // namespace
 
-building_pigsty::building_pigsty() : pen_keeper(MAX_WORKERS_HERE, kPigLayout) {}
+building_pigsty::building_pigsty() : pen_keeper(MAX_WORKERS_HERE, LIMIT_MAX, kPigLayout) {}
 
 void building_pigsty::init()
 {
@@ -133,18 +127,14 @@ chunk_array<chunk_array<vec3>> building_pigsty::getYardPolygons()
 bool building_pigsty::canDemolish(wstr& reason)
 {
     dropLostIncoming();
-    if (!m_aPigs.isEmpty() || !m_aIncomingAnimals.isEmpty() || m_iPigsOrdered > 0) {
-        reason = translateWord(str("Need to relocate livestock first"));
-        return false;
-    }
-    return building::canDemolish(reason);
+    return canDemolishKeeping(!m_aPigs.isEmpty() || !m_aIncomingAnimals.isEmpty() || m_iPigsOrdered > 0, reason);
 }
 
 void building_pigsty::forgetFreed(base* freed)
 {
-    dropPig(m_aPigs, freed);
-    dropPig(m_aIncomingAnimals, freed);
-    if (m_pDeliveringTrader == freed) m_pDeliveringTrader = nullptr;
+    dropAnimal(m_aPigs, freed);
+    dropAnimal(m_aIncomingAnimals, freed);
+    pen_keeper::forgetFreed(freed);
 }
 
 bool building_pigsty::isAdultPig(const agent* animal) { return animal->m_flAge > ADULT_AGE; }
@@ -258,21 +248,13 @@ void building_pigsty::stepBreeding()
     m_flBreedingCountdown = std::max(0.0f, m_flBreedingCountdown - step);
 }
 
-void building_pigsty::kill(agent* animal, const wstr& message)
-{
-    animal->m_bTrash = true;
-    dropPig(m_aPigs, animal);
-    refreshPanel();
-    seams::frontEnd().postMessage(MESSAGE_WARNING, message, this, NO_TOWN);
-}
-
 void building_pigsty::dieOfOldAge()
 {
     for (agent* animal : m_aPigs) {
         const livestock_animal* beast = pigOf(animal);
         if (!beast || animal->m_eMode != agent::MODE_IDLE || animal->m_flAge <= animal->m_flLifeSpan) continue;
         if (beast->m_pDestination || beast->m_bTakenForSlaughter) continue;
-        kill(animal, translateWord(str("A pig died of old age")));
+        killKept(m_aPigs, animal, translateWord(str("A pig died of old age")));
         return;
     }
 }
@@ -289,16 +271,10 @@ void building_pigsty::checkShortage()
         const livestock_animal* beast = pigOf(m_aPigs[i]);
         if (!beast || beast->m_bTakenForSlaughter || beast->m_pDestination) continue;
         m_flShortageDeadline = -1.0f;
-        kill(m_aPigs[i],
-             feed ? translateWord(str("A pig died of thirst")) : translateWord(str("A pig died of starvation")));
+        killKept(m_aPigs, m_aPigs[i],
+                 feed ? translateWord(str("A pig died of thirst")) : translateWord(str("A pig died of starvation")));
         return;
     }
-}
-
-void building_pigsty::sortPigs()
-{
-    std::stable_sort(m_aPigs.begin(), m_aPigs.end(),
-                     [](const agent* a, const agent* b) { return a->m_flAge > b->m_flAge; });
 }
 
 // ---- Arrivals and deliveries -----------------------------------------------
@@ -328,8 +304,8 @@ void building_pigsty::arriveAnimal(base* e)
         beast->m_bOnTheWay = false;
     }
     animal->m_eMode = agent::MODE_IDLE;
-    dropPig(m_aIncomingAnimals, animal);
-    sortPigs();
+    dropAnimal(m_aIncomingAnimals, animal);
+    sortOldestFirst(m_aPigs);
     refreshPanel();
 }
 
@@ -339,7 +315,7 @@ void building_pigsty::removeEnt(base* e, NavNode*)
     agent* animal = e && e->isAgent() ? static_cast<agent*>(e) : nullptr;
     if (!animal || !m_aPigs.contains(animal)) return;
     if (livestock_animal* beast = pigOf(animal)) beast->m_pHome = nullptr;
-    dropPig(m_aPigs, animal);
+    dropAnimal(m_aPigs, animal);
     refreshPanel();
 }
 
@@ -360,7 +336,7 @@ bool building_pigsty::receivePigs(base* trader, deal* d)
                 gpWorld->addMoneyFlow(-static_cast<float>(count) * d->m_flPrice, animalPen::MONEY_LIVESTOCK);
         }
     }
-    sortPigs();
+    sortOldestFirst(m_aPigs);
     refreshPanel();
     m_pDeliveringTrader = nullptr;
     return true;

@@ -23,15 +23,11 @@ public:
     // From this version the pigs on their way here are saved.
     static constexpr int32_t VERSION_INCOMING = 460;
 
-    int32_t m_iLivestockLimit = LIMIT_MAX;
     chunk_array<agent*> m_aIncomingAnimals;
     int32_t m_iPigsOrdered = 0;
     // Oldest first.
     chunk_array<agent*> m_aPigs;
     float m_flBreedingCountdown = 1.0f;
-    float m_flShortageDeadline = -1.0f;
-    base* m_pDeliveringTrader = nullptr;
-    double m_flNextSoundTime = 0.0;
 
     building_pigsty();
     const char* className() const override { return "building_pigsty"; }
@@ -68,9 +64,7 @@ private:
     void stepBreeding();
     void dieOfOldAge();
     void checkShortage();
-    void kill(agent* animal, const wstr& message);
     pig* newPig(float age, bool male);
-    void sortPigs();
     // Adults go by cart, piglets are carried in the arms.
     std::shared_ptr<ai::task> planPenWork() override;
 };

@@ -9,8 +9,34 @@ namespace ent {
 // feed and water through supply requests, and the player marks animals for
 // the slaughterhouse, which takes them from here.
 class herd_keeper : public building {
+public:
+    // When the animals' want of feed or water next kills one; -1 while none
+    // is wanting.
+    float m_flShortageDeadline = -1.0f;
+
 protected:
     explicit herd_keeper(int32_t maxWorkers);
+
+    // The entrance and the cart stop at these local places, unless they stand
+    // already, then the building's own nodes.
+    void createHerdNodes(const vec3& entrance, const vec3& cartNode);
+    // While animals are kept, bought or awaited the building stands until
+    // the player has moved them elsewhere.
+    bool canDemolishKeeping(bool keepsAnimals, wstr& reason);
+    // A freed, taken or dead animal leaves a list.
+    static void dropAnimal(chunk_array<agent*>& list, const base* e);
+    static void sortOldestFirst(chunk_array<agent*>& animals);
+    // A kept animal dies: it leaves the list, and the player reads why.
+    void killKept(chunk_array<agent*>& kept, agent* animal, const wstr& message);
+    // The drover's step once every bought animal stands here: the deal is
+    // paid and its trip counted, and the animals join the kept list as this
+    // building's residents (settled at home when atHome). False while one
+    // still walks in.
+    bool takeBought(chunk_array<agent*>& bought, chunk_array<agent*>& kept, deal* d, bool atHome);
+    // An animal sent here arrives: it leaves the incoming list and, of the
+    // kept kind, joins the kept list with this building as its home. One of
+    // another kind is refused, said in the log.
+    bool takeIn(chunk_array<agent*>& incoming, chunk_array<agent*>& kept, agent* animal, bool ofKeptKind);
 
     // What a kind's init puts back after a load: the workers' places and the
     // transport and supply options.
@@ -23,7 +49,7 @@ protected:
     static bool expectBack(const chunk_array<agent*>& kept, chunk_array<agent*>& incoming, agent* animal,
                            bool ofKeptKind);
     // The open panel shows the herd's change.
-    virtual void refreshPanel() {}
+    virtual void refreshPanel();
 };
 
 } // namespace ent

@@ -1,18 +1,20 @@
 #include "buildings/farming/pen_keeper.h"
 
-#include "buildings/production/burn_works.h"
 #include "ent/task.h"
 
 namespace ent {
 
-pen_keeper::pen_keeper(int32_t maxWorkers, const penLayout& layout) : herd_keeper(maxWorkers), m_Layout(layout) {}
-
-void pen_keeper::createNodes()
+pen_keeper::pen_keeper(int32_t maxWorkers, int32_t livestockLimit, const penLayout& layout)
+    : herd_keeper(maxWorkers), m_iLivestockLimit(livestockLimit), m_Layout(layout)
 {
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(m_Layout.m_vEntrance), true, false, false, true);
-    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(m_Layout.m_vCartNode), true, false, false, true);
-    building::createNodes();
 }
+
+void pen_keeper::forgetFreed(base* freed)
+{
+    if (m_pDeliveringTrader == freed) m_pDeliveringTrader = nullptr;
+}
+
+void pen_keeper::createNodes() { createHerdNodes(m_Layout.m_vEntrance, m_Layout.m_vCartNode); }
 
 std::shared_ptr<ai::task> pen_keeper::getNextTask(citizen* c)
 {
@@ -34,7 +36,5 @@ bool pen_keeper::hasFeed() const
     resource::type available[resource::COUNT];
     return animalPen::availableFeeds(*this, m_Layout.m_Feeds, available) > 0;
 }
-
-void pen_keeper::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
 
 } // namespace ent

@@ -23,21 +23,28 @@ struct penLayout {
 // first and then feed, and between fetches move the pen's animals on.
 class pen_keeper : public herd_keeper {
 public:
+    // The player's slider: more adults than this go for meat.
+    int32_t m_iLivestockLimit;
+    // The trader whose animals are being taken in; another one waits.
+    base* m_pDeliveringTrader = nullptr;
+    // The next call from the pen, on the world's real time.
+    double m_flNextSoundTime = 0.0;
+
     void createNodes() override;
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     resource chooseResourceToFetch() override;
     vec3 getRandomYardPoint(const vec3& from) override { return yardPointFrom(from); }
 
     vec3 yardPointFrom(const vec3& from) const;
+    void forgetFreed(base* freed) override;
 
 protected:
     // The layout must outlive the pen: the kinds keep theirs as constants.
-    pen_keeper(int32_t maxWorkers, const penLayout& layout);
+    pen_keeper(int32_t maxWorkers, int32_t livestockLimit, const penLayout& layout);
 
     const std::initializer_list<resource::type>& feeds() const { return m_Layout.m_Feeds; }
     // Whether any of the feeds lies free in stock.
     bool hasFeed() const;
-    void refreshPanel() override;
     // The pen's own work once nothing is worth fetching; null when none.
     virtual std::shared_ptr<ai::task> planPenWork() = 0;
 

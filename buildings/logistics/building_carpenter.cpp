@@ -159,7 +159,7 @@ void building_carpenter::save(archive& ar)
 {
     building::save(ar);
     ar.writeOrderRef(m_pOrder);
-    townParts::writeNode(ar, m_pRepairNode);
+    ai::writeNodeRef(ar, m_pRepairNode);
     ar.writeBool(m_bPreventiveRepairs);
 }
 

@@ -6,7 +6,6 @@
 #include "buildings/building_geometry.h"
 #include "buildings/farming/animal_pen.h"
 #include "buildings/logistics/horse_keeping.h"
-#include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
@@ -28,7 +27,6 @@ namespace ent {
 
 namespace {
 
-constexpr int32_t STABLE_MONEY_LIVESTOCK = 4;
 const vec3 kStableEntrance(-70.0f, 0.0f, 88.0f);
 const vec3 kStableCartNode(30.0f, 0.0f, 90.0f);
 // Fresh horses stand in x -20..80, z -20..70; a stroll of up to 30 turns back
@@ -36,12 +34,6 @@ const vec3 kStableCartNode(30.0f, 0.0f, 90.0f);
 const animalPen::yardWalk kStableWalk = {-20.0f, 100.0f, -20.0f, 90.0f, -10.0f, 55.0f, -10.0f, 60.0f, 30.0f};
 
 livestock_animal* stableBeast(agent* a) { return dynamic_cast<livestock_animal*>(a); }
-
-void dropStableEntry(chunk_array<agent*>& list, const base* e)
-{
-    for (int i = list.size() - 1; i >= 0; --i)
-        if (static_cast<const base*>(list[i]) == e) list.erase(i);
-}
 
 // Settles a horse at home: mode 8 now, or after the task it still has.
 void settleAtHome(agent& horse)
@@ -117,12 +109,7 @@ void building_stable::dropStrangers(chunk_array<agent*>& list, const char* what)
 
 // ---- Links -----------------------------------------------------------------
 
-void building_stable::createNodes()
-{
-    if (!m_pEntrance) m_pEntrance = addNode(m_matWorld.transformPoint(kStableEntrance), true, false, false, true);
-    if (!m_pCartNode) m_pCartNode = addNode(m_matWorld.transformPoint(kStableCartNode), true, false, false, true);
-    building::createNodes();
-}
+void building_stable::createNodes() { createHerdNodes(kStableEntrance, kStableCartNode); }
 
 chunk_array<chunk_array<vec3>> building_stable::getYardPolygons()
 {
@@ -134,28 +121,23 @@ vec3 building_stable::getRandomYardPoint(const vec3& from) { return animalPen::y
 
 void building_stable::removeEnt(base* animal, NavNode*)
 {
-    dropStableEntry(m_aHorses, animal);
+    dropAnimal(m_aHorses, animal);
     refreshPanel();
 }
 
 void building_stable::forgetFreed(base* freed)
 {
-    dropStableEntry(m_aHorses, freed);
-    dropStableEntry(m_aBoughtHorses, freed);
-    dropStableEntry(m_aIncomingAnimals, freed);
+    dropAnimal(m_aHorses, freed);
+    dropAnimal(m_aBoughtHorses, freed);
+    dropAnimal(m_aIncomingAnimals, freed);
 }
 
 bool building_stable::canDemolish(wstr& reason)
 {
     settleIncoming();
-    if (!m_aHorses.isEmpty() || !m_aBoughtHorses.isEmpty() || !m_aIncomingAnimals.isEmpty()) {
-        reason = translateWord(str("Need to relocate livestock first"));
-        return false;
-    }
-    return building::canDemolish(reason);
+    return canDemolishKeeping(!m_aHorses.isEmpty() || !m_aBoughtHorses.isEmpty() || !m_aIncomingAnimals.isEmpty(),
+                              reason);
 }
-
-void building_stable::refreshPanel() { burnWorks::rebuildPanelOf(*this); }
 
 // ---- Herd ------------------------------------------------------------------
 
@@ -203,19 +185,11 @@ void building_stable::settleIncoming()
     }
 }
 
-void building_stable::kill(agent* h, const wstr& message)
-{
-    h->m_bTrash = true;
-    dropStableEntry(m_aHorses, h);
-    refreshPanel();
-    horseKeeping::postNotice(*this, message);
-}
-
 void building_stable::dieOfOldAge()
 {
     for (agent* h : m_aHorses) {
         if (!isFree(h) || h->m_flAge <= h->m_flLifeSpan) continue;
-        kill(h, translateWord(str("A horse died of old age")));
+        killKept(m_aHorses, h, translateWord(str("A horse died of old age")));
         return;
     }
 }
@@ -265,57 +239,23 @@ void building_stable::dieOfWant(int feeds)
     if (!horseKeeping::wantStrikes(m_flShortageDeadline, wanting, horseKeeping::gameNow())) return;
     for (int i = m_aHorses.size() - 1; i >= 0; --i) {
         if (!isFree(m_aHorses[i])) continue;
-        kill(m_aHorses[i], feeds == 0 ? translateWord(str("A horse died of starvation"))
-                                      : translateWord(str("A horse died of thirst")));
+        killKept(m_aHorses, m_aHorses[i],
+                 feeds == 0 ? translateWord(str("A horse died of starvation"))
+                            : translateWord(str("A horse died of thirst")));
         return;
     }
-}
-
-void building_stable::sortHorses()
-{
-    std::stable_sort(m_aHorses.begin(), m_aHorses.end(),
-                     [](const agent* a, const agent* b) { return a->m_flAge > b->m_flAge; });
 }
 
 // ---- Arrivals and purchase -------------------------------------------------
 
-bool building_stable::buyHorses(deal* d)
-{
-    for (const agent* h : m_aBoughtHorses)
-        if (h->m_eMode != agent::MODE_IDLE) return false;
-    if (gpWorld && d)
-        gpWorld->addMoneyFlow(-static_cast<float>(m_aBoughtHorses.size()) * d->m_flPrice, STABLE_MONEY_LIVESTOCK);
-    // The drover's one trip is over once paid: the map lets the deal go.
-    if (d) seams::frontEnd().countDealTrip(d);
-    for (agent* h : m_aBoughtHorses) {
-        h->m_bResident = true;
-        if (livestock_animal* beast = stableBeast(h)) beast->m_pHome = this;
-        h->m_eMode = ANIMAL_MODE_AT_HOME;
-        if (!m_aHorses.contains(h)) m_aHorses.push(h);
-    }
-    m_aBoughtHorses.clear();
-    sortHorses();
-    refreshPanel();
-    return true;
-}
+bool building_stable::buyHorses(deal* d) { return takeBought(m_aBoughtHorses, m_aHorses, d, true); }
 
 void building_stable::addHorse(agent* h)
 {
-    if (!h) return;
-    dropStableEntry(m_aIncomingAnimals, h);
-    if (!isHorse(h)) {
-        logLine("WARNING: %s: a %s cannot live here", className(), h->m_sTypeName.c_str());
-        return;
-    }
-    if (!m_aHorses.contains(h)) m_aHorses.push(h);
-    if (livestock_animal* beast = stableBeast(h)) {
-        beast->m_pHome = this;
-        beast->m_pDestination = nullptr;
-        beast->m_bOnTheWay = false;
-    }
+    if (!h || !takeIn(m_aIncomingAnimals, m_aHorses, h, isHorse(h))) return;
     h->setPosition(getRandomYardPoint(vec3()));
     settleAtHome(*h);
-    sortHorses();
+    sortOldestFirst(m_aHorses);
     refreshPanel();
 }
 

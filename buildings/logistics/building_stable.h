@@ -25,7 +25,6 @@ public:
     chunk_array<agent*> m_aIncomingAnimals;
     int32_t m_iCapacity = CAPACITY;
     float m_flBreedingCountdown = 1.0f;
-    float m_flShortageDeadline = -1.0f;
     bool m_bBreedHorses = true;
 
     building_stable();
@@ -66,9 +65,6 @@ private:
     void giveBirth();
     void countDownBreeding();
     void dieOfWant(int feeds);
-    void kill(agent* horse, const wstr& message);
-    void sortHorses();
-    void refreshPanel() override;
     void dropStrangers(chunk_array<agent*>& list, const char* what);
     std::shared_ptr<ai::task> relocate();
 };

@@ -1,5 +1,6 @@
 #include "app/ui/ui_check_box.h"
 #include "buildings/logistics/building_stable.h"
+#include "buildings/logistics/horse_keeping.h"
 #include "buildings/town/town_parts.h"
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
@@ -22,18 +23,11 @@ void building_stable::fillInfoPanel(uiBuildingProperties* panel)
     panel->addChild(breed);
 }
 
-wstr building_stable::reserveText(bool water) const
-{
-    return hud::tr(water ? "Water reserves: " : "Food reserves: ") + formatAge(reserveYears(water), false, true);
-}
+wstr building_stable::reserveText(bool water) const { return horseKeeping::reserveText(reserveYears(water), water); }
 
 void building_stable::refreshInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel) return;
-    const vec2 food = townParts::panelPoint(*panel, 40, 480);
-    const vec2 water = townParts::panelPoint(*panel, 40, 495);
-    hud::text(reserveText(false), food.x, food.y, hud::kBlack);
-    hud::text(reserveText(true), water.x, water.y, hud::kBlack);
+    if (panel) horseKeeping::drawReserves(*panel, 480, reserveText(false), reserveText(true));
 }
 
 } // namespace ent

@@ -1,4 +1,5 @@
 #include "buildings/logistics/building_wagon_shed.h"
+#include "buildings/logistics/horse_keeping.h"
 #include "buildings/town/town_parts.h"
 #include "core/number_text.h"
 #include "hud/hud_drawing.h"
@@ -18,16 +19,12 @@ void building_wagon_shed::fillInfoPanel(uiBuildingProperties* panel)
 
 wstr building_wagon_shed::reserveText(bool water) const
 {
-    return hud::tr(water ? "Water reserves: " : "Food reserves: ") + formatAge(reserveYears(water), false, true);
+    return horseKeeping::reserveText(reserveYears(water), water);
 }
 
 void building_wagon_shed::refreshInfoPanel(uiBuildingProperties* panel)
 {
-    if (!panel) return;
-    const vec2 food = townParts::panelPoint(*panel, 40, 490);
-    const vec2 water = townParts::panelPoint(*panel, 40, 505);
-    hud::text(reserveText(false), food.x, food.y, hud::kBlack);
-    hud::text(reserveText(true), water.x, water.y, hud::kBlack);
+    if (panel) horseKeeping::drawReserves(*panel, 490, reserveText(false), reserveText(true));
 }
 
 } // namespace ent

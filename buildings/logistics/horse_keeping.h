@@ -8,6 +8,8 @@
 
 #include "buildings/building.h"
 
+class uiBuildingProperties;
+
 namespace ai {
 class task;
 }
@@ -37,6 +39,10 @@ bool wantStrikes(float& deadline, bool wanting, float now);
 // The years the feeds, or the water, last for this many horses.
 float feedYears(const ent::building& b, int horses);
 float waterYears(const ent::building& b, int horses);
+// The panel's line of the years the food, or the water, lasts.
+wstr reserveText(float years, bool water);
+// Both reserves' lines, the water's below the food's, from the panel's row y.
+void drawReserves(uiBuildingProperties& panel, float y, const wstr& food, const wstr& water);
 // A death, an arrival or a refusal of the building's horses, on the
 // message line with the building as target.
 void postNotice(ent::building& b, const wstr& text);

@@ -106,7 +106,7 @@ void building_base_deposit::save(archive& ar)
     building::save(ar);
     if (gbStandInDepositSave) return;
     ar.writeInt(m_iVariant);
-    for (NavNode* spot : m_apMiningSpots) townParts::writeNode(ar, spot);
+    for (NavNode* spot : m_apMiningSpots) ai::writeNodeRef(ar, spot);
     for (bool free : m_abSpotFree) ar.writeBool(free);
 }
 

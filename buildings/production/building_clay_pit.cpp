@@ -53,7 +53,7 @@ void building_clay_pit::init()
 void building_clay_pit::save(archive& ar)
 {
     building::save(ar);
-    for (NavNode* point : m_apDigPoints) townParts::writeNode(ar, point);
+    for (NavNode* point : m_apDigPoints) ai::writeNodeRef(ar, point);
     ar.writeInt(m_hole.m_flPitDepth);
     // A digger that left the world has no record to come back to.
     int32_t kept = 0;

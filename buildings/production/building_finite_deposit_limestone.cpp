@@ -1,16 +1,10 @@
 #include "buildings/production/building_finite_deposit_limestone.h"
 
-#include <cstdio>
-
 namespace ent {
 
-building_finite_deposit_limestone::building_finite_deposit_limestone() { m_bCanEmpty = false; }
-
-str building_finite_deposit_limestone::modelName(int variant) const
+building_finite_deposit_limestone::building_finite_deposit_limestone()
+    : finite_deposit("building_finite_deposit_limestone", AMOUNT, AMOUNT_SPREAD)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "building_finite_deposit_limestone0%i.tst", variant + 1);
-    return str(name);
 }
 
 depositLayout building_finite_deposit_limestone::layout() const

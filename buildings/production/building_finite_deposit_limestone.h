@@ -1,12 +1,12 @@
 #pragma once
 
-#include "buildings/production/building_base_deposit.h"
+#include "buildings/production/finite_deposit.h"
 
 namespace ent {
 
 // A limestone outcrop holding about ten thousand units; it fades away once
 // mined out. It may stand on steeper ground than the stone outcrops.
-class building_finite_deposit_limestone : public building_base_deposit {
+class building_finite_deposit_limestone : public finite_deposit {
 public:
     static constexpr int VARIANTS = 1;
     static constexpr float AMOUNT = 9950.0f;
@@ -15,14 +15,9 @@ public:
     building_finite_deposit_limestone();
     const char* className() const override { return "building_finite_deposit_limestone"; }
     resource::type depositResource() const override { return resource::LIMESTONE; }
-    str modelName(int variant) const override;
     int variantCount() const override { return VARIANTS; }
     depositLayout layout() const override;
     float getMaxHeightDifference() override { return 30.0f; }
-
-protected:
-    void fillStock() override { fillWithRandomAmount(AMOUNT, AMOUNT_SPREAD); }
-    void keepStock() override { fadeOutWhenUsedUp(); }
 };
 
 } // namespace ent

@@ -1,20 +1,11 @@
 #include "buildings/production/building_finite_deposit_stone.h"
 
-#include <cstdio>
-
 namespace ent {
 
 building_finite_deposit_stone::building_finite_deposit_stone()
+    : finite_deposit("building_finite_deposit_stone", AMOUNT, AMOUNT_SPREAD)
 {
     m_iSpotCount = 2;
-    m_bCanEmpty = false;
-}
-
-str building_finite_deposit_stone::modelName(int variant) const
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "building_finite_deposit_stone0%i.tst", variant + 1);
-    return str(name);
 }
 
 depositLayout building_finite_deposit_stone::stoneLayout(int variant)

@@ -141,7 +141,7 @@ void building_fishery::save(archive& ar)
     slots().save(ar);
     for (const chunk_array<NavNode*>* list : {&m_aMooringNodes, &m_aShoreNodes}) {
         ar.writeInt(list->size());
-        for (const NavNode* node : *list) townParts::writeNode(ar, node);
+        for (const NavNode* node : *list) ai::writeNodeRef(ar, node);
     }
     ar.writeInt(m_aDryingBatches.size());
     for (const dryingBatch& batch : m_aDryingBatches) {

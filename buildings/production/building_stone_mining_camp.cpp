@@ -65,8 +65,8 @@ void building_stone_mining_camp::init()
 void building_stone_mining_camp::save(archive& ar)
 {
     building_cart_parking::save(ar);
-    townParts::writeNode(ar, m_pStonePileNode);
-    townParts::writeNode(ar, m_pLimestoneNode);
+    ai::writeNodeRef(ar, m_pStonePileNode);
+    ai::writeNodeRef(ar, m_pLimestoneNode);
 }
 
 void building_stone_mining_camp::load(archive& ar)

@@ -69,7 +69,7 @@ void building_thatchery::init()
 void building_thatchery::save(archive& ar)
 {
     building::save(ar);
-    for (NavNode* point : m_apReedPoints) townParts::writeNode(ar, m_aNodes.contains(point) ? point : nullptr);
+    for (NavNode* point : m_apReedPoints) ai::writeNodeRef(ar, m_aNodes.contains(point) ? point : nullptr);
 }
 
 void building_thatchery::load(archive& ar)

@@ -7,6 +7,7 @@
 #include "ent/citizen.h"
 #include "ent/family.h"
 #include "ent/nav_node.h"
+#include "ent/task.h"
 #include "world/world_state.h"
 
 namespace ent {
@@ -119,7 +120,7 @@ void building_bench::save(archive& ar)
     ar.writeInt(m_iVariant);
     for (const seat& s : m_aSeats) {
         ar.writeInt(s.m_flLastUsed);
-        townParts::writeNode(ar, s.m_pNode);
+        ai::writeNodeRef(ar, s.m_pNode);
     }
 }
 

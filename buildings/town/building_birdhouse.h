@@ -1,15 +1,14 @@
 #pragma once
 
-#include "buildings/building.h"
+#include "buildings/town/ornament.h"
 
 namespace ent {
 
 // A birdhouse on its pole, an ornament of a garden or a street.
-class building_birdhouse : public building {
+class building_birdhouse : public ornament {
 public:
+    building_birdhouse() : ornament("building_birdhouse.tst") {}
     const char* className() const override { return "building_birdhouse"; }
-    void init() override;
-    void createNodes() override {}
 };
 
 } // namespace ent

@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
+#include "ent/task.h"
 #include "world/nav/nav_requests.h"
 #include "world/nav/path_cache.h"
 #include "world/nav_request.h"
@@ -344,8 +345,8 @@ void building_bridge::save(archive& ar)
     building::save(ar);
     ar.writeVec3(m_vEnd);
     ar.writeInt(m_iSegments);
-    townParts::writeNode(ar, m_pDeckStartNode);
-    townParts::writeNode(ar, m_pDeckEndNode);
+    ai::writeNodeRef(ar, m_pDeckStartNode);
+    ai::writeNodeRef(ar, m_pDeckEndNode);
     ar.writeInt(m_iFarIsland);
 }
 

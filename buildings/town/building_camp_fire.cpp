@@ -1,6 +1,5 @@
 #include "buildings/town/building_camp_fire.h"
 
-#include "buildings/town/town_kit.h"
 #include "ent/building_part.h"
 #include "ent/particle_emitter.h"
 #include "world/world_state.h"
@@ -20,14 +19,6 @@ bool anyTentStands()
 }
 
 } // namespace
-
-void building_camp_fire::init()
-{
-    m_bNoConstruction = true;
-    m_bShowHiring = false;
-    m_bNoStorage = true;
-    if (m_aParts.isEmpty()) townKit::addPart(*this, "vatra.tst", nullptr);
-}
 
 void building_camp_fire::startConstruction()
 {

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "buildings/building.h"
+#include "buildings/town/ornament.h"
 
 namespace ent {
 
 // The camp's fire: it smokes from the start until the last tent is gone.
-class building_camp_fire : public building {
+class building_camp_fire : public ornament {
 public:
     static constexpr int SMOKE_PARTICLES = 30;
 
+    building_camp_fire() : ornament("vatra.tst") {}
     const char* className() const override { return "building_camp_fire"; }
-    void init() override;
     void update() override;
-    void createNodes() override {}
     void startConstruction() override;
     void startFadeOut(const float& delay) override;
 };

@@ -1,10 +1,8 @@
 #include "buildings/town/town_parts.h"
 
 #include "buildings/building.h"
-#include "core/archive.h"
 #include "core/log.h"
 #include "ent/building_part.h"
-#include "ent/nav_node.h"
 #include "world/world_state.h"
 
 namespace townParts {
@@ -22,11 +20,6 @@ void deleteParts(ent::building& b)
 {
     for (buildingPart* part : b.m_aParts) delete part;
     b.m_aParts.clear();
-}
-
-void writeNode(archive& ar, const NavNode* node)
-{
-    ar.writeInt(node ? static_cast<int32_t>(node->iSaveIndex) : int32_t(-1));
 }
 
 void refuseRecord(const ent::building& b, const char* what, int value)

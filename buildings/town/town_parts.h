@@ -9,11 +9,9 @@
 #include "core/str.h"
 #include "core/vec.h"
 
-class archive;
 class uiBox;
 class uiSliderBar;
 struct buildingPart;
-struct NavNode;
 
 namespace ent {
 class building;
@@ -29,9 +27,6 @@ int modelIndex(const char* file);
 buildingPart* addPart(ent::building& b, int model, int buildModel, const vec3& at = vec3(), float angle = 0.0f);
 // Frees every part of the building and empties the list.
 void deleteParts(ent::building& b);
-
-// A node as a record names it: its save number, -1 for none.
-void writeNode(archive& ar, const NavNode* node);
 
 // A point of a panel given in unscaled panel units, as its widgets are placed.
 vec2 panelPoint(uiBox& panel, float x, float y);
