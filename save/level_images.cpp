@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/png.h"
+#include "save/level_image_cache.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -59,25 +59,19 @@ bool checkImage(const std::string& path, std::uint32_t side, std::string& error)
 // promised (a palette with transparency decodes with alpha).
 bool checkDecodes(const std::string& path, std::uint32_t side, std::string& error, levelImage* keep)
 {
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = nullptr;
-    if (!loadPng(wstr(path.c_str()), width, height, channels, pixels)) {
+    levelImage image;
+    if (!decodeLevelImage(str(path.c_str()), image)) {
         error = path + ": damaged, the image data cannot be decoded";
         return false;
     }
-    std::unique_ptr<unsigned char[]> owned(pixels);
+    const int width = image.m_iWidth, height = image.m_iHeight, channels = image.m_iChannels;
     if (width != static_cast<int>(side) || height != static_cast<int>(side) || channels != kRgbChannels) {
         error = path + ": decodes to " + std::to_string(width) + " x " + std::to_string(height) + " with " +
                 std::to_string(channels) + " channels, expected " + std::to_string(side) + " x " +
                 std::to_string(side) + " RGB";
         return false;
     }
-    if (keep) {
-        keep->m_iWidth = width;
-        keep->m_iHeight = height;
-        keep->m_iChannels = channels;
-        keep->m_pPixels = std::unique_ptr<unsigned char[]>(owned.release());
-    }
+    if (keep) *keep = std::move(image);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "render/terrain/level_maps.h"
 
-#include "core/png.h"
+#include "save/level_image_cache.h"
 #include "world/terrain/terrain_grid.h"
 
 namespace {
@@ -18,13 +18,12 @@ struct imageRule {
 bool readImage(const str& folder, const imageRule& rule, levelImage& image, std::string& error)
 {
     const str path = folder + rule.path;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = nullptr;
-    if (!loadPng(wstr(path.c_str()), width, height, channels, pixels)) {
+    levelImage decoded;
+    if (!decodeLevelImage(path, decoded)) {
         error = std::string(path.c_str()) + ": missing or not a readable PNG";
         return false;
     }
-    std::unique_ptr<unsigned char[]> owned(pixels);
+    const int width = decoded.m_iWidth, height = decoded.m_iHeight, channels = decoded.m_iChannels;
     if (width != rule.side || height != rule.side || channels != rule.channels) {
         error = std::string(path.c_str()) + ": expected " + std::to_string(rule.side) + " x " +
                 std::to_string(rule.side) + (rule.channels == RGB ? " RGB" : " RGBA") + ", found " +
@@ -32,10 +31,7 @@ bool readImage(const str& folder, const imageRule& rule, levelImage& image, std:
                 " channels";
         return false;
     }
-    image.m_iWidth = width;
-    image.m_iHeight = height;
-    image.m_iChannels = channels;
-    image.m_pPixels = std::move(owned);
+    image = std::move(decoded);
     return true;
 }
 

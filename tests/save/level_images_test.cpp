@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "save/level_image_cache.h"
 #include "save/level_images.h"
 #include "tests/support/temp_path.h"
 
@@ -22,6 +23,7 @@ struct mapImageSpec {
     int colourType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool transparentPalette = false;
+    png_byte fill = 40;
 };
 
 // A flat image of the given kind, written with libpng itself so that the
@@ -50,7 +52,7 @@ void writeMapImage(const fs::path& path, const mapImageSpec& spec)
         }
     }
     png_write_info(png, info);
-    std::vector<png_byte> row(png_get_rowbytes(png, info), 40);
+    std::vector<png_byte> row(png_get_rowbytes(png, info), spec.fill);
     if (spec.colourType == PNG_COLOR_TYPE_PALETTE) std::fill(row.begin(), row.end(), 0);
     for (int y = 0; y < spec.side; ++y) png_write_row(png, row.data());
     png_write_end(png, nullptr);
@@ -182,6 +184,34 @@ TEST(LevelImages, TheCheckKeepsWhatItDecodedOnlyForAUsableLevel)
     truncateImage(folder.map("_plantsmap.png"));
     EXPECT_FALSE(checkLevelImages(folder.folder(), "trial", error, &images));
     for (const auto& k : kept) EXPECT_EQ(k.image.m_pPixels, nullptr);
+}
+
+// Every level start decodes its images again; one decoded before is given
+// from what was kept only while the file holds the same bytes, and each
+// caller gets pixels of its own.
+TEST(LevelImages, AnImageDecodedBeforeFollowsItsFile)
+{
+    levelImageFolder folder;
+    const fs::path path = folder.map("_heightmap.png");
+    const str name(path.string().c_str());
+    const auto firstByteOf = [&](levelImage& image) {
+        EXPECT_TRUE(decodeLevelImage(name, image));
+        return image.m_pPixels ? int(image.m_pPixels[0]) : -1;
+    };
+    writeMapImage(path, {});
+    levelImage first, again;
+    EXPECT_EQ(firstByteOf(first), 40);
+    first.m_pPixels[0] = 7;
+    EXPECT_EQ(firstByteOf(again), 40);
+
+    // An image of the same side and kind with other pixels: not the kept one.
+    writeMapImage(path, {1024, PNG_COLOR_TYPE_RGB, 8, false, 90});
+    EXPECT_EQ(firstByteOf(again), 90);
+
+    corruptImageData(path);
+    levelImage damaged;
+    EXPECT_FALSE(decodeLevelImage(name, damaged));
+    EXPECT_EQ(damaged.m_pPixels, nullptr);
 }
 
 } // namespace

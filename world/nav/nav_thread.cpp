@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -61,6 +60,14 @@ void freeRequest(worldState& world, PathRequest* request)
     delete request;
 }
 
+// Under the queue's lock.
+bool aWorkerIsFree(const worldState& world)
+{
+    for (int slot = 1; slot < world.m_iThreadCount; ++slot)
+        if (gaPathWorkers[slot].bBusy.load() == 0) return true;
+    return false;
+}
+
 bool handToWorker(worldState& world, PathRequest* request)
 {
     while (gbThreadsRunning.load()) {
@@ -78,7 +85,12 @@ bool handToWorker(worldState& world, PathRequest* request)
             s.cv.notify_one();
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Every worker is searching. A worker frees its slot before it files
+        // its answer, which it does under the queue's lock with a wake-up, so
+        // this wait misses no freed slot; the tick, waiting for the answers,
+        // no longer waits out a sleep of a millisecond or more per hand-over.
+        std::unique_lock<std::mutex> queue(world.m_mtxNavQueue);
+        world.m_cvNavIdle.wait(queue, [&] { return !gbThreadsRunning.load() || aWorkerIsFree(world); });
     }
     fileAnswer(world, request); // the world is ending: nobody will search
     return false;
