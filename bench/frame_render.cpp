@@ -18,8 +18,8 @@
 // the empty level ("camp_to_empty"), the menu's frame within 1.5 times it
 // ("menu_to_empty"). The menu's own boxes are not drawn here: they cost a few
 // quads.
-// What each pass of those frames costs (BM_FramePasses, first-start
-// settings): a table per frame of every pass the frame marks, with its
+// What each pass of those frames costs (BM_FramePasses, the first-start
+// settings as argument 0, the full defaults as 1): a table per frame of every pass the frame marks, with its
 // target, the pixels it touched and its GPU time, against a reference frame
 // of the same size drawn in the same run (a clear and one textured
 // full-screen triangle, "one quad"). Each pass is waited for before the next
@@ -813,10 +813,12 @@ void BM_FramePasses(benchmark::State& state)
     levelFrames frames;
     std::string error;
     referenceQuad quad;
-    if (!frames.open(false, error) || !quad.open(error)) {
+    const bool fullSettings = state.range(0) != 0;
+    if (!frames.open(fullSettings, error) || !quad.open(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (fullSettings) std::printf("\nwith the full defaults\n");
     struct stage {
         const char* name;
         double goal;
@@ -843,9 +845,12 @@ void BM_FramePasses(benchmark::State& state)
             frames.settleCamera();
             // The first frame of a stage uploads and compiles what it meets.
             frames.frameSeconds();
+            // The table is of a frame after the untimed ones: the frames
+            // right after a stage begins still fault in the memory of the
+            // targets it made, several quads on the kept picture's copy.
+            const frameTimes untimed = medianOfUntimedFrames(frames);
             frameTimes timed;
             const std::vector<framePassCost> passes = frames.timedFrame(timed);
-            const frameTimes untimed = medianOfUntimedFrames(frames);
             stages[i].quads = untimed.m_flWall / quadSeconds;
             stages[i].processorQuads = untimed.m_flProcessor / quadTimes.m_flProcessor;
             printPassTable(stages[i].name, stages[i].goal, untimed, timed, quadTimes, passes);
@@ -861,7 +866,7 @@ void BM_FramePasses(benchmark::State& state)
     state.counters["camp_processor_quads"] = stages[2].processorQuads;
     state.counters["town_processor_quads"] = stages[3].processorQuads;
 }
-BENCHMARK(BM_FramePasses)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePasses)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double passWallMilliseconds(const std::vector<framePassCost>& passes, const std::string& name)
 {

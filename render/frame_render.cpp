@@ -21,6 +21,7 @@
 #include "render/programs/terrain_program.h"
 #include "render/render_targets.h"
 #include "render/terrain/pit_patches.h"
+#include "render/terrain/tree_draw.h"
 #include "render/terrain_draw.h"
 #include "settings/settings.h"
 #include "world/gpu_seam.h"
@@ -421,6 +422,7 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     const vec2 size = renderSize(w);
     const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     w.m_bFarTreesWithGround = farTreesWithGround(w);
+    markStillTreeChunks(w, w.m_bFarTreesWithGround);
     const keptGroundInputs inputs = keptGroundInputsOf(w, post);
     if (!restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
         drawGround(w, scene, post, viewProj, inputs.m_bKeepable);
@@ -623,6 +625,7 @@ void renderFramePasses(uiMapView& w, frameScene& scene)
     }
     // The ground cover drawn outside a frame draws all its trees.
     w.m_bFarTreesWithGround = false;
+    w.m_aStillTreeChunks.reset();
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -201,8 +201,14 @@ void addFarTrees(keptGroundInputs& in, const uiMapView& w)
     // The far chunks' records, folded: a change in any raises the sum.
     uint64_t changes = 0;
     for (int c = 0; c < w.m_aChunks.size(); ++c)
-        if (chunkTreesFar(w.m_aChunks[c])) changes += static_cast<uint64_t>(c + 1) * w.m_aChunks[c].m_iTreeChanges;
+        if (chunkTreesFar(w, c)) changes += static_cast<uint64_t>(c + 1) * w.m_aChunks[c].m_iTreeChanges;
     addCount(in, changes);
+    // The still chunks nearer than the fade: which they are, not only how
+    // their trees changed.
+    uint64_t still = 0;
+    for (size_t c = 0; c < w.m_aStillTreeChunks.size(); ++c)
+        if (w.m_aStillTreeChunks[c]) still = still * 1000003u + c + 1;
+    addCount(in, still);
     uint64_t species = 0;
     for (const treeSpecies& kind : w.m_aTreeSpecies)
         for (uint64_t value : {uint64_t{kind.m_iTextureArray}, uint64_t{kind.m_iLodTextureArray},

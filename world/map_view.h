@@ -459,6 +459,9 @@ public:
     // Set by the frame while the far trees are drawn with the ground, so
     // that the main pass's ground cover draws the near ones alone.
     bool m_bFarTreesWithGround = false;
+    // The chunks nearer than the far trees whose trees sway too little to
+    // see where they stand: kept with the far ones (render/terrain/tree_draw.*).
+    std::bitset<terrain::CHUNK_COUNT> m_aStillTreeChunks;
     // Raised by everything that changes the ground in place (levelled sites,
     // normals, pits, claimed-ground strips, the texture map, a level's new
     // ground): a kept picture of the ground drawn before the last raise is

@@ -4,9 +4,11 @@
 #include "render/terrain/tree_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/morvena.h"
+#include "assets/model.h"
 #include "ent/base.h"
 #include "platform/gl_functions.h"
 #include "platform/quit_signals.h"
@@ -18,6 +20,7 @@
 #include "settings/settings.h"
 #include "world/hover_type.h"
 #include "world/map_view.h"
+#include "world/tree_instance.h"
 
 bool gbUseTreeLods = true;
 bool gbTreeCasePrograms = true;
@@ -77,11 +80,92 @@ float treeFade(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-// A tree sways by a few tenths of a unit, a third of a pixel or less at
-// this distance on a 720-line view.
-bool chunkTreesFar(const terrainChunk& chunk) { return chunk.m_flCameraDist > kLodFadeStart; }
+// A tree sways by a few tenths of a unit, a pixel or less at this distance
+// on a 720-line view.
+bool chunkTreesFar(const uiMapView& w, int chunk)
+{
+    return w.m_aChunks[chunk].m_flCameraDist > kLodFadeStart ||
+           (chunk < terrain::CHUNK_COUNT && w.m_aStillTreeChunks[static_cast<size_t>(chunk)]);
+}
 
-bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw) { return chunkTreesFar(w.m_aChunks[draw.m_iChunk]); }
+bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw) { return chunkTreesFar(w, draw.m_iChunk); }
+
+treeMotion treeModelMotion(const model& m)
+{
+    treeMotion motion;
+    if (m.m_aVertices.isEmpty()) return motion;
+    motion.m_flSway = 0.0f;
+    for (const modelVertex& v : m.m_aVertices) {
+        const vec3& p = v.position;
+        const float across = std::sqrt(p.x * p.x + p.z * p.z);
+        // The program's four terms at once, each at its full swing.
+        const float up = std::max(0.0f, across * 0.04f - 0.2f) + std::max(0.0f, p.x * 0.04f - 0.2f) +
+                         std::max(0.0f, p.z * 0.03f - 0.5f);
+        const float aside = std::max(0.0f, p.y * 0.01f - 0.1f);
+        motion.m_flSway = std::max(motion.m_flSway, 0.2f * std::sqrt(up * up + aside * aside));
+        motion.m_flReach = std::max(motion.m_flReach, across);
+        motion.m_flHeight = std::max(motion.m_flHeight, p.y);
+    }
+    return motion;
+}
+
+namespace {
+
+// Less than a pixel of sway either way moves no part of the tree's outline
+// by a whole pixel from where it stands at rest: its edge flickers by a
+// pixel here and there, which on a view drawn without multisampling the
+// player does not tell from the edges' own shimmer. Beyond 1,000 units the
+// trees have stood still on that ground since before this rule.
+constexpr float kStillSwayPixels = 1.0f;
+
+// How far the eye is from the nearest point a tree's model may reach: its
+// trunk's line from the foot to the top, less the crown's reach.
+float nearestReach(const vec3& eye, const TreeInstance& t, const treeMotion& motion)
+{
+    const float top = t.m_vPos.y + motion.m_flHeight * t.m_flScale;
+    const float y = std::clamp(eye.y, t.m_vPos.y, top);
+    return eye.distance(vec3(t.m_vPos.x, y, t.m_vPos.z)) - motion.m_flReach * t.m_flScale;
+}
+
+// Whether every tree of the chunk sways less than kStillSwayPixels where it
+// stands.
+bool chunkTreesStill(const uiMapView& w, const terrainChunk& chunk, const treeMotion (&kinds)[trees::KIND_COUNT],
+                     float pixelsPerUnitAtOne)
+{
+    for (const pointerBucket& group : chunk.m_aTreeGroups) {
+        for (const TreeInstance* t : group.m_aItems) {
+            const int kind = t->m_iKind;
+            if (kind < 0 || kind >= trees::KIND_COUNT || kinds[kind].m_flSway < 0.0f) return false;
+            const float nearest = nearestReach(w.m_vEyePos, *t, kinds[kind]);
+            if (nearest <= 0.0f) return false;
+            if (kinds[kind].m_flSway * t->m_flScale * pixelsPerUnitAtOne / nearest >= kStillSwayPixels) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void markStillTreeChunks(uiMapView& w, bool keep)
+{
+    w.m_aStillTreeChunks.reset();
+    if (!keep) return;
+    treeMotion kinds[trees::KIND_COUNT];
+    for (int k = 0; k < trees::KIND_COUNT; ++k) {
+        const int m = w.m_aTreeSpecies[k].m_iModel;
+        if (m >= 0 && m < w.m_assets.m_aModels.size()) kinds[k] = treeModelMotion(*w.m_assets.m_aModels[m]);
+    }
+    // A unit at distance one spans this many rows of the render target.
+    const float pixelsPerUnitAtOne =
+        w.m_mProjection.m[5] * 0.5f * static_cast<float>(std::max(1, w.m_renderLimits.iRenderHeight));
+    const int count = std::min(w.m_aChunks.size(), terrain::CHUNK_COUNT);
+    for (int c = 0; c < count; ++c) {
+        const terrainChunk& chunk = w.m_aChunks[c];
+        if (chunk.m_bVisible && chunk.m_flCameraDist <= kLodFadeStart && !chunk.m_aTreeGroups.isEmpty() &&
+            chunkTreesStill(w, chunk, kinds, pixelsPerUnitAtOne))
+            w.m_aStillTreeChunks.set(static_cast<size_t>(c));
+    }
+}
 
 void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeDraw>& draws, treeShare share)
 {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class model;
+
 class uiMapView;
 struct terrainChunk;
 
@@ -15,10 +17,11 @@ extern bool gbUseTreeLods;
 extern bool gbTreeCasePrograms;
 
 // Which of a pass's tree draws are made. The far share is every draw of
-// the chunks from where the low-detail models fade in: there a tree's sway
-// is a fraction of a pixel, and the far share is drawn without it. With the
-// ground kept between frames (render/kept_ground.*) those trees are kept
-// with it; the near share, drawn every frame, is the rest.
+// the chunks from where the low-detail models fade in, and of the nearer
+// chunks marked still: there a tree's sway is less than a pixel, and the
+// far share is drawn without it. With the ground kept between frames
+// (render/kept_ground.*) those trees are kept with it; the near share, drawn
+// every frame, is the rest.
 enum class treeShare { all, far, near };
 
 struct treeDraw {
@@ -37,5 +40,20 @@ float treeFade(float t);
 void planTreeDraws(const uiMapView& world, int pass, bool useLods, std::vector<treeDraw>& draws,
                    treeShare share = treeShare::all);
 // Whether the chunk's trees belong to the far share, and a draw of the plan.
-bool chunkTreesFar(const terrainChunk& chunk);
+// A chunk nearer than the fade belongs to it while it is marked still.
+bool chunkTreesFar(const uiMapView& world, int chunk);
 bool isFarTreeDraw(const uiMapView& world, const treeDraw& draw);
+
+// How far a model's vertices sway at scale 1, at most (the tree program's
+// sway over the model's own vertices; negative for a model whose vertices
+// are not held here), and how far they reach from the trunk and up.
+struct treeMotion {
+    float m_flSway = -1.0f;
+    float m_flReach = 0.0f;
+    float m_flHeight = 0.0f;
+};
+treeMotion treeModelMotion(const model& m);
+// Marks the chunks in view nearer than the fade none of whose trees sways by
+// a pixel or more, seen from the camera at the render height: they join
+// the far share. Clears the marks when `keep` is false.
+void markStillTreeChunks(uiMapView& world, bool keep);

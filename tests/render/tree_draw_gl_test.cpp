@@ -253,7 +253,10 @@ bool treePassRan(const std::vector<framePassCost>& passes, const std::string& na
 // drew them showed, and one whose far trees changed (felled, in another
 // season, grown older by more than a pixel shows) draws them again. A near
 // tree is drawn every frame, so felling it leaves the kept picture be. Two
-// trees side by side, each in a chunk of its own, one far and one near.
+// trees side by side, each in a chunk of its own, one far and one near. The
+// camera stands in the near tree, which therefore sways in view; the boards
+// do not sway at all, so the other tree is kept with the ground also when
+// its chunk is nearer than the fade.
 TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
 {
     uiMapView& world = w();
@@ -266,6 +269,7 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
     std::vector<std::pair<bool, float>> savedChunks;
     for (const terrainChunk& c : world.m_aChunks) savedChunks.emplace_back(c.m_bVisible, c.m_flCameraDist);
     const renderTargetLimits savedLimits = world.m_renderLimits;
+    const vec3 savedEye = world.m_vEyePos;
     gSettings.iShadowQuality = 0;
     gSettings.iReflectionQuality = 0;
     gSettings.bBloom = false;
@@ -291,6 +295,7 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
     world.m_aChunks[farTree.m_iChunk].m_bVisible = world.m_aChunks[nearTree.m_iChunk].m_bVisible = true;
     world.m_aChunks[nearTree.m_iChunk].m_flCameraDist = 100.0f;
     world.m_matViewProj = oneTreeView(middle);
+    world.m_vEyePos = nearTree.m_vPos;
     const auto frame = [&] {
         framePassTimer timer;
         timer.begin();
@@ -331,8 +336,9 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
          false},
         {"textures lowered", [&] { gSettings.iTextureQuality = 2; }, true},
     };
-    // In the cross-fade, where both models are drawn, and beyond it.
-    for (float farDistance : {1200.0f, 3000.0f})
+    // In the cross-fade, where both models are drawn, beyond it, and nearer
+    // than the fade.
+    for (float farDistance : {1200.0f, 3000.0f, 600.0f})
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(farDistance)));
             world.m_aChunks[farTree.m_iChunk].m_flCameraDist = farDistance;
@@ -369,6 +375,7 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
         std::tie(world.m_aChunks[i].m_bVisible, world.m_aChunks[i].m_flCameraDist) =
             savedChunks[static_cast<size_t>(i)];
     world.m_renderLimits = savedLimits;
+    world.m_vEyePos = savedEye;
     static_cast<seasonValues&>(world) = savedSeason;
     apricot = savedApricot;
     gSettings = savedSettings;

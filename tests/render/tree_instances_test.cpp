@@ -10,6 +10,7 @@
 
 #include "buildings/building.h"
 #include "core/random.h"
+#include "render/camera.h"
 #include "render/frame_render.h"
 #include "render/placement_overlays.h"
 #include "render/terrain/tree_draw.h"
@@ -331,6 +332,58 @@ TEST_F(TreeDrawPlan, TheFarShareTakesEveryDrawFromTheLowDetailFadeOutward)
     EXPECT_EQ(plan(RENDER_PASS_MAIN, false, treeShare::far),
               (S{"0 full 1800 1.000", "0 full 2500 1.000", "7 full 1800 1.000", "7 full 2500 1.000"}))
         << "LODs off: the full models alone";
+    // A nearer chunk whose trees stand still joins the far share.
+    w().m_aStillTreeChunks.set(static_cast<size_t>(w().getTerrainChunkIndex(vec3(1200, 0, 100))));
+    EXPECT_TRUE(plan(RENDER_PASS_MAIN, true, treeShare::near).empty());
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, false, treeShare::far),
+              (S{"0 full 600 1.000", "0 full 1800 1.000", "0 full 2500 1.000", "7 full 600 1.000", "7 full 1800 1.000",
+                 "7 full 2500 1.000"}));
+}
+
+// A chunk nearer than the fade stands still when none of its trees sways by
+// a pixel where it stands, seen at 720 rows: the pine's top, 80 up, swings
+// 0.14 units at scale 1, a pixel some 76 units away.
+TEST_F(TreeDrawPlan, AChunkStandsStillWhenNoTreeOfItSwaysAPixel)
+{
+    w().m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 16.0f / 9.0f);
+    w().m_renderLimits.iRenderHeight = 720;
+    model& apricot = *w().m_assets.m_aModels[w().m_aTreeSpecies[0].m_iModel];
+    apricot.m_aVertices.clear();
+    const struct {
+        const char* name;
+        std::vector<std::pair<float, float>> distanceAndScale;
+        int kind;
+        bool visible;
+        bool still;
+    } cases[] = {
+        {"a pine 400 away", {{400.0f, 1.0f}}, trees::PINE, true, true},
+        {"a pine 60 away", {{60.0f, 1.0f}}, trees::PINE, true, false},
+        {"a pine of three times the size 200 away", {{200.0f, 3.0f}}, trees::PINE, true, false},
+        {"one pine 60 away among others 600 away",
+         {{600.0f, 1.0f}, {60.0f, 1.0f}, {620.0f, 1.0f}},
+         trees::PINE,
+         true,
+         false},
+        {"a pine 400 away out of view", {{400.0f, 1.0f}}, trees::PINE, false, false},
+        {"a kind whose model's vertices are not held", {{600.0f, 1.0f}}, 0, true, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // The chunk from x 5,000 to 5,625, a row of its own for each case.
+        const vec3 stand(5000.0f, 5.0f, -5000.0f + 700.0f * static_cast<float>(i));
+        terrainChunk& chunk = w().m_aChunks[w().getTerrainChunkIndex(stand)];
+        w().m_vEyePos = stand - vec3(50.0f, 0, 0);
+        for (const auto& [distance, scale] : c.distanceAndScale)
+            ASSERT_NE(plant(w().m_vEyePos + vec3(distance, 0, 0), c.kind, scale), nullptr);
+        chunk.m_bVisible = c.visible;
+        chunk.m_flCameraDist = 500.0f;
+        markStillTreeChunks(w(), true);
+        EXPECT_EQ(w().m_aStillTreeChunks.count(), c.still ? 1u : 0u);
+        markStillTreeChunks(w(), false);
+        EXPECT_TRUE(w().m_aStillTreeChunks.none());
+        chunk.m_bVisible = false;
+    }
 }
 
 // A chunk in view that the near light does not see casts no tree shadow
