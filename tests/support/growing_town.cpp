@@ -9,6 +9,7 @@
 
 #include "buildings/building.h"
 #include "buildings/farming/building_orchard.h"
+#include "buildings/production/building_fishery.h"
 #include "buildings/production/building_well.h"
 #include "buildings/town/building_base_living.h"
 #include "buildings/town/building_shop.h"
@@ -46,14 +47,20 @@ bool isClothing(resource::type kind)
 // without taking a man from the sites.
 const char* const kGrowthPosts[] = {"building_thatchery", "building_orchard", "building_tailor",   "building_shoemaker",
                                     "building_shop",      "building_granary", "building_warehouse"};
-// Once those are full, a post that takes men: the wood and the fish.
+// Once those are full, a post that takes men: the wood and the fish, the
+// fish first while the town holds its wood (a forestry post more then only
+// adds to a pile nobody needs, and the families eat fish all year).
 const char* const kMenPosts[] = {"building_forestry", "building_fishery", "building_clay_pit", "building_cart_shed"};
+const char* const kMenPostsWoodStocked[] = {"building_fishery", "building_forestry", "building_clay_pit",
+                                            "building_cart_shed"};
 
 // When every post is taken, newcomers stop coming: the player puts down a
 // workplace more, in turn one of each row: the fish feed the families it
-// brings, and the woods give the houses' wood and firewood.
+// brings, and the woods give the houses' wood and firewood. While the town
+// holds its wood it is always a dock.
 const townRun::buildingRow kMoreWorkRows[] = {{"building_fishery", 1, 1, {}, false},
                                               {"building_forestry", 1, 3, {}, false}};
+const townRun::buildingRow& kDockRow = kMoreWorkRows[0];
 
 const char* const kBuilders[] = {"building_construction_department", "building_construction_office"};
 
@@ -303,10 +310,7 @@ bool growingTown::onHighGround(const ent::building& b)
 
 void growingTown::keepTheWoodComing()
 {
-    const float perFamily = WOOD_PER_FAMILY * static_cast<float>(world().m_aFamilies.size());
-    if (world().getResourceTotal(resource::WOOD, true) >= perFamily &&
-        world().getResourceTotal(resource::FIREWOOD, true) >= perFamily)
-        return;
+    if (woodStocked()) return;
     for (const townRun::placedBuilding& p : m_run.placed()) {
         ent::building& forestry = *p.m_pBuilding;
         if (!p.m_bStaffed || !isType(forestry, "building_forestry")) continue;
@@ -331,10 +335,29 @@ void growingTown::keepAPostOpen()
             if (p.m_bStaffed && p.m_pRow->m_bWomenOnly && isType(*p.m_pBuilding, kind) &&
                 openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1)
                 return;
-    for (const char* kind : kMenPosts)
+    for (const char* kind : woodStocked() ? kMenPostsWoodStocked : kMenPosts)
         for (const townRun::placedBuilding& p : m_run.placed())
-            if (p.m_bStaffed && isType(*p.m_pBuilding, kind) && openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1) return;
+            if (p.m_bStaffed && isType(*p.m_pBuilding, kind) && takesAnotherMan(*p.m_pBuilding) &&
+                openPostsAsThePanelDoes(*p.m_pBuilding, 1) == 1)
+                return;
     addAWorkplace();
+}
+
+bool growingTown::woodStocked()
+{
+    const float perFamily = WOOD_PER_FAMILY * static_cast<float>(world().m_aFamilies.size());
+    return world().getResourceTotal(resource::WOOD, true) >= perFamily &&
+           world().getResourceTotal(resource::FIREWOOD, true) >= perFamily;
+}
+
+bool growingTown::takesAnotherMan(const ent::building& b)
+{
+    // A fisherman rows one boat: a dock has work for no more men than boats.
+    const auto* dock = dynamic_cast<const ent::building_fishery*>(&b);
+    if (!dock) return true;
+    int boats = 0;
+    for (int i = 0; i < dock->m_iVehicleSlotCount; ++i) boats += dock->m_aVehicleSlots[i].m_pVehicle != nullptr;
+    return b.m_iWantedWorkers < boats;
 }
 
 void growingTown::addAWorkplace()
@@ -346,7 +369,8 @@ void growingTown::addAWorkplace()
     if (year() < 2 || now < m_dNextWorkplaceAt) return;
     if (m_pAddedWorkplace && m_pAddedWorkplace->m_eState != ent::building::ACTIVE) return;
     m_dNextWorkplaceAt = now + townRun::GAME_MONTH;
-    const townRun::buildingRow& row = kMoreWorkRows[m_iWorkplaceTurn++ % std::size(kMoreWorkRows)];
+    const townRun::buildingRow& row =
+        woodStocked() ? kDockRow : kMoreWorkRows[m_iWorkplaceTurn++ % std::size(kMoreWorkRows)];
     ent::building* b = m_run.placeLater(row);
     if (!b) return;
     m_pAddedWorkplace = b;
@@ -435,7 +459,12 @@ void growingTown::sellWhatTheTownHolds()
 {
     for (int32_t type = 1; type < resource::COUNT; ++type) {
         const auto kind = static_cast<resource::type>(type);
-        if (resource::isFood(kind) && world().getResourceTotal(kind, true) >= FOOD_WORTH_A_CARD) putOnAStall(kind);
+        if (!resource::isFood(kind)) continue;
+        // A stall's keeper brings one basket at a time, from as far as the
+        // docks: a food the stores hold much of goes on more stalls while
+        // those that sell it run low.
+        const float held = world().getResourceTotal(kind, true);
+        if (held >= FOOD_WORTH_A_CARD) putOnAStall(kind, 1 + static_cast<int>(held / FOOD_PER_MORE_STALLS));
     }
 }
 
@@ -475,19 +504,25 @@ bool growingTown::buyFrom(const worldMapTown& seller, resource::type kind, float
     return dealt || sent;
 }
 
-void growingTown::putOnAStall(resource::type kind)
+void growingTown::putOnAStall(resource::type kind, int stalls)
 {
     // A card that sells nothing, or a good the town no longer holds, is
-    // given to the new good.
-    for (const townRun::placedBuilding& p : m_run.placed()) {
-        auto* stall = dynamic_cast<ent::building_shop*>(p.m_pBuilding);
-        if (stall && p.m_bStaffed)
-            for (int32_t good : stall->m_aSaleSlots)
-                if (good == kind) return;
-    }
-    for (const townRun::placedBuilding& p : m_run.placed()) {
-        auto* stall = dynamic_cast<ent::building_shop*>(p.m_pBuilding);
-        if (!stall || !p.m_bStaffed) continue;
+    // given to the new good. A good on more than one stall goes to the
+    // newest stall that has none of it: the newest houses stand by it.
+    std::vector<ent::building_shop*> staffed;
+    int selling = 0;
+    for (const townRun::placedBuilding& p : m_run.placed())
+        if (auto* stall = dynamic_cast<ent::building_shop*>(p.m_pBuilding); stall && p.m_bStaffed) {
+            staffed.push_back(stall);
+            selling += stall->isOnSale(kind);
+        }
+    // The stalls that sell it keep up while they hold half their shelves.
+    if (selling >= stalls ||
+        (selling > 0 && world().getMarketTotal(kind) >= 0.5f * ent::building_shop::STOCK_PER_SLOT * selling))
+        return;
+    if (selling > 0) std::reverse(staffed.begin(), staffed.end());
+    for (ent::building_shop* stall : staffed) {
+        if (stall->isOnSale(kind)) continue;
         std::vector<resource::type> goods;
         for (int32_t good : stall->m_aSaleSlots) goods.push_back(static_cast<resource::type>(good));
         goods.resize(ent::building_shop::SLOTS, resource::NONE);

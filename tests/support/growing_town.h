@@ -23,15 +23,18 @@
 //   forestry post, or opens another;
 // - keeps a post open: when the town's vacancy list runs dry, one more post
 //   is opened in the first workplace for women that takes one, else in one
-//   that takes men, else (from the second year) a fishery or a forestry
-//   more is put down, its site first in the build queue;
+//   that takes men (a dock's while it has a boat for him and, while the
+//   town holds its wood, before a forestry's), else (from the second year)
+//   a fishery or a forestry more is put down, only a fishery while the town
+//   holds its wood, its site first in the build queue;
 // - adds each year the buildings of the plan below (docks, forestries,
 //   wells, stalls, an orchard, the church before three hundred);
 // - buys clothes, warm clothes and shoes, and food while its stalls hold
 //   too little, on the world map once the trading post stands: a messenger
 //   to the land town that sells them, and the town's whole offer of the
 //   kind once its contact is open; a stall is given the good in its panel
-//   when none sells it;
+//   when none sells it, and a food the stores hold much of goes on more
+//   stalls;
 // - helps a family through its house panel's "Financial help" when it
 //   would otherwise leave: one whose clothes or shoes are worn out while it
 //   holds too little to buy more (a family buys clothing only above
@@ -124,6 +127,11 @@ private:
     // Every post taken: a fishery or a forestry more, one rising at a time
     // at the front of the build queue.
     void addAWorkplace();
+    // The town holds WOOD_PER_FAMILY of wood and of firewood for each family.
+    bool woodStocked();
+    // Whether one more post of this workplace gives a man work: a dock's
+    // only while it has a boat for him.
+    static bool takesAnotherMan(const ent::building& b);
     void chooseOrchardTrees();
     void helpFamiliesInNeed();
     // How much a family needs given to it now, in money: 0 when it is fine.
@@ -135,10 +143,10 @@ private:
     bool wantsToBuy(ent::resource::type kind);
     bool dealPendingFor(ent::resource::type kind);
     bool buyFrom(const worldMapTown& seller, ent::resource::type kind, float offer);
-    // A stall sells the good: when none does, the first card that sells
-    // nothing or a good the town has run out of is given to it in its
-    // stall's panel.
-    void putOnAStall(ent::resource::type kind);
+    // As many stalls as asked sell the good: while fewer do, the first card
+    // that sells nothing or a good the town has run out of, on a stall that
+    // does not sell it yet, is given to it in its stall's panel.
+    void putOnAStall(ent::resource::type kind, int stalls = 1);
     ent::building* tradingPost();
     float foodOnTheMarket();
     // The food the town's stores and stalls hold.
@@ -162,6 +170,8 @@ private:
     static constexpr float CLOTHING_PER_FAMILY = 8.0f;
     static constexpr float FOOD_PER_FAMILY = 200.0f;
     static constexpr float FOOD_WORTH_A_CARD = 100.0f;
+    // Each this much of a food in store puts it on one stall more.
+    static constexpr float FOOD_PER_MORE_STALLS = 1000.0f;
     static constexpr int FAMILIES_PER_WELL = 4;
     // How far above the ground where wells draw undrinkable water a house
     // must stand for a well beside it.
