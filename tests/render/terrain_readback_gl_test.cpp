@@ -96,6 +96,21 @@ struct drawingState {
     vec3 m_vMouseTerrainPos;
 };
 
+// Copies those fields either way: into the kept state after the world is
+// made, and back before each test.
+template <class To, class From>
+void copyDrawingState(To& to, const From& from)
+{
+    to.m_iTerrainTextureArray = from.m_iTerrainTextureArray;
+    to.m_aiTextureMap[0] = from.m_aiTextureMap[0];
+    to.m_aiTextureMap[1] = from.m_aiTextureMap[1];
+    to.m_flSnowAmount = from.m_flSnowAmount;
+    to.m_flFallAmount = from.m_flFallAmount;
+    to.m_iSnowMelting = from.m_iSnowMelting;
+    to.m_aPaintedChunks = from.m_aPaintedChunks;
+    to.m_vMouseTerrainPos = from.m_vMouseTerrainPos;
+}
+
 class TerrainReadbackGL : public offscreenGLTest {
 protected:
     bool failOnGLErrors() const override { return true; }
@@ -145,28 +160,14 @@ protected:
         w.m_sMapLevel = "testlevel";
         w.createMapProgram();
         w.createTerrainProgram();
-        s_made.m_iTerrainTextureArray = w.m_iTerrainTextureArray;
-        s_made.m_aiTextureMap[0] = w.m_aiTextureMap[0];
-        s_made.m_aiTextureMap[1] = w.m_aiTextureMap[1];
-        s_made.m_flSnowAmount = w.m_flSnowAmount;
-        s_made.m_flFallAmount = w.m_flFallAmount;
-        s_made.m_iSnowMelting = w.m_iSnowMelting;
-        s_made.m_aPaintedChunks = w.m_aPaintedChunks;
-        s_made.m_vMouseTerrainPos = w.m_vMouseTerrainPos;
+        copyDrawingState(s_made, w);
     }
 
     // What a test may change of the shared world's drawing, as it was made.
     static void restoreDrawingState()
     {
         uiMapView& w = s_world->world();
-        w.m_iTerrainTextureArray = s_made.m_iTerrainTextureArray;
-        w.m_aiTextureMap[0] = s_made.m_aiTextureMap[0];
-        w.m_aiTextureMap[1] = s_made.m_aiTextureMap[1];
-        w.m_flSnowAmount = s_made.m_flSnowAmount;
-        w.m_flFallAmount = s_made.m_flFallAmount;
-        w.m_iSnowMelting = s_made.m_iSnowMelting;
-        w.m_aPaintedChunks = s_made.m_aPaintedChunks;
-        w.m_vMouseTerrainPos = s_made.m_vMouseTerrainPos;
+        copyDrawingState(w, s_made);
         w.m_aDrawnChunkOrder.clear();
         w.m_pSelected = nullptr;
         w.m_sHoverType = str("");
