@@ -19,7 +19,9 @@
 // ("menu_to_empty"). The menu's own boxes are not drawn here: they cost a few
 // quads.
 // What each pass of those frames costs (BM_FramePasses, the first-start
-// settings as argument 0, the full defaults as 1): a table per frame of every pass the frame marks, with its
+// settings as argument 0, the full defaults as 1; VADREL_FRAME_DEFAULTS puts
+// back the defaults of the settings it names over argument 0, to cost them
+// one at a time): a table per frame of every pass the frame marks, with its
 // target, the pixels it touched and its GPU time, against a reference frame
 // of the same size drawn in the same run (a clear and one textured
 // full-screen triangle, "one quad"). Each pass is waited for before the next
@@ -467,6 +469,26 @@ void BM_EffectsFrameAgainstEmpty(benchmark::State& state)
 }
 BENCHMARK(BM_EffectsFrameAgainstEmpty)->Unit(benchmark::kMillisecond);
 
+// Puts back the full default of each setting named in a comma-separated
+// list over the first-start settings, to cost one setting at a time:
+// "bMultisampling", "iShadowQuality", "iReflectionQuality", "bAnisotropic",
+// "bBloom", "iTextureQuality" and "grass".
+void restoreNamedDefaults(const char* names)
+{
+    if (!names) return;
+    const settings defaults;
+    const std::string list = std::string(",") + names + ",";
+    const auto named = [&](const char* name) { return list.find(std::string(",") + name + ",") != std::string::npos; };
+    if (named("bMultisampling")) gSettings.bMultisampling = defaults.bMultisampling;
+    if (named("iShadowQuality")) gSettings.iShadowQuality = defaults.iShadowQuality;
+    if (named("iReflectionQuality")) gSettings.iReflectionQuality = defaults.iReflectionQuality;
+    if (named("bAnisotropic")) gSettings.bAnisotropic = defaults.bAnisotropic;
+    if (named("bBloom")) gSettings.bBloom = defaults.bBloom;
+    if (named("iTextureQuality")) gSettings.iTextureQuality = defaults.iTextureQuality;
+    if (named("grass")) gbDrawGrass = true;
+    std::printf("\nfirst-start settings with the defaults of: %s\n", names);
+}
+
 // Level06 as the game starts it, on an offscreen context of the frame's
 // size, with the frames a new player meets on the way to a town.
 class levelFrames {
@@ -485,6 +507,7 @@ public:
             const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
             applySoftwareRendererRule(gSettings, false, renderer);
             gbDrawGrass = denseGroundCoverFits(false, renderer);
+            restoreNamedDefaults(std::getenv("VADREL_FRAME_DEFAULTS"));
         }
         // The interface with its fonts, so the world makes the game's own
         // menu, which the player opens over a level with Escape.
@@ -492,6 +515,16 @@ public:
         m_ui.m_iScreenWidth = m_ui.m_iRenderWidth = WIDTH;
         m_ui.m_iScreenHeight = m_ui.m_iRenderHeight = HEIGHT;
         m_ui.m_flUIScale = 1.0f;
+        // The limits the game reads from its context once the window is
+        // made, capped as the game caps them: without them the world would
+        // size its shadow maps to one texel and its scene target to one
+        // sample, and the full defaults would be timed without either.
+        GLint maxTexture = 0, maxSamples = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        m_ui.m_iMaxTextureSize = std::min(maxTexture, 16384);
+        m_ui.m_iMaxSamples = std::min(maxSamples, 8);
+        std::printf("\nmax texture size %d, max samples %d\n", m_ui.m_iMaxTextureSize, m_ui.m_iMaxSamples);
         m_ui.createInterface();
         m_ui.addCursor(str("arrow"));
         m_ui.addCursor(str("wait"));
