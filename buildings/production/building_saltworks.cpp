@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/random.h"
+#include "core/transforms.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
@@ -39,19 +40,7 @@ const vec3 kAnimalSpots[building_saltworks::MAX_ANIMALS] = {{-33.0f, 18.0f, 34.0
 constexpr float kWheelTilt = -15.0f;
 constexpr float kSoundLift = 75.0f;
 
-mat4 translation(const vec3& at)
-{
-    mat4 m;
-    m.setTranslation(at);
-    return m;
-}
-
-mat4 rotation(float ax, float ay)
-{
-    mat4 m;
-    m.setRotation(ax, ay, 0.0f);
-    return m;
-}
+mat4 rotation(float ax, float ay) { return rotationMatrix(ax, ay, 0.0f); }
 
 float frameStep() { return gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f; }
 
@@ -202,8 +191,9 @@ void building_saltworks::turnWheel()
     }
     if (m_aParts.size() <= PART_WHEEL) return;
     buildingPart* wheel = m_aParts[PART_WHEEL];
-    wheel->m_matWorld = m_aParts[PART_MAIN]->m_matWorld * translation(kWheelPivot + vec3(0.0f, baseHeight(), 0.0f)) *
-                        rotation(kWheelTilt, 0.0f) * rotation(0.0f, m_flWheelAngle);
+    wheel->m_matWorld = m_aParts[PART_MAIN]->m_matWorld *
+                        translationMatrix(kWheelPivot + vec3(0.0f, baseHeight(), 0.0f)) * rotation(kWheelTilt, 0.0f) *
+                        rotation(0.0f, m_flWheelAngle);
     if (!wheel->m_aInstances.isEmpty()) wheel->m_aInstances[0] = 0.0f;
 }
 
@@ -214,7 +204,7 @@ void building_saltworks::poseAnimals()
         agent* animal = m_aWorkingAnimals[i];
         animal->m_eMode = m_bTurning ? ANIMAL_MODE_HELD_WALK : ANIMAL_MODE_HELD_IDLE;
         const vec3 spot = kAnimalSpots[i] + vec3(0.0f, h, 0.0f);
-        animal->m_matWorld = m_matWorld * translation(spot) * rotation(kWheelTilt, 0.0f);
+        animal->m_matWorld = m_matWorld * translationMatrix(spot) * rotation(kWheelTilt, 0.0f);
         animal->m_vPos = animal->m_matWorld.transformPoint(vec3());
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/animation.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/production/carried_steps.h"
@@ -209,13 +210,8 @@ void building_smeltery::removeNodesAndWalls()
 
 chunk_array<chunk_array<vec3>> building_smeltery::getYardPolygons()
 {
-    chunk_array<vec3> strip;
     const mat4& frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[PART_MAIN]->m_matWorld;
-    for (const vec3& p : {vec3(-90, 0, 40), vec3(-60, 0, 40), vec3(-60, 0, -100), vec3(-90, 0, -100)})
-        strip.push(frame.transformPoint(p));
-    chunk_array<chunk_array<vec3>> yards;
-    yards.push(strip);
-    return yards;
+    return yardFromCorners(frame, {vec3(-90, 0, 40), vec3(-60, 0, 40), vec3(-60, 0, -100), vec3(-90, 0, -100)});
 }
 
 chunk_array<chunk_array<vec3>> building_smeltery::getGroundOutlines()
