@@ -6,6 +6,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -77,12 +78,12 @@ void building_saltworks::init()
     if (m_aDefaultStockLimits.isEmpty()) m_aDefaultStockLimits.push(resource{resource::SALT, 1000.0f, false, false});
     if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
     if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aSupplyRequests.isEmpty()) {
-        const std::pair<resource::type, float> requests[] = {
-            {resource::FIREWOOD, 5000.0f}, {resource::CHARCOAL, 5000.0f}, {resource::WATER, 300.0f},
-            {resource::HAY, 300.0f},       {resource::WHEAT, 300.0f},     {resource::BARLEY, 300.0f}};
-        for (const auto& [type, amount] : requests) m_aSupplyRequests.push(supply_request{type, amount, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::FIREWOOD, 5000.0f},
+                             {resource::CHARCOAL, 5000.0f},
+                             {resource::WATER, 300.0f},
+                             {resource::HAY, 300.0f},
+                             {resource::WHEAT, 300.0f},
+                             {resource::BARLEY, 300.0f}});
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
     keepAnimals();

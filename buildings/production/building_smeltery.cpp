@@ -11,6 +11,7 @@
 #include "buildings/production/production_step.h"
 #include "buildings/production/river_bank.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -98,10 +99,7 @@ void building_smeltery::init()
     if (m_aDefaultStockLimits.isEmpty()) m_aDefaultStockLimits.push(resource{resource::IRON, 1000.0f, false, false});
     if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
     if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aSupplyRequests.isEmpty()) {
-        m_aSupplyRequests.push(supply_request{resource::IRON_ORE, 1000.0f, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::CHARCOAL, 1000.0f, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::IRON_ORE, 1000.0f}, {resource::CHARCOAL, 1000.0f}});
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
     setUpBellows();
