@@ -7,12 +7,7 @@
 
 namespace ent {
 
-wstr workshopText(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
+wstr workshopText(const char* text) { return translated(text); }
 
 workshop::workshop(const workshopTraits& t) : m_pTraits(&t)
 {
