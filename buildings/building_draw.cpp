@@ -7,6 +7,7 @@
 #include "assets/model.h"
 #include "buildings/building.h"
 #include "buildings/building_geometry.h"
+#include "core/transforms.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
@@ -67,19 +68,7 @@ const stackKind kStacks[] = {
     {resource::BRICK, &building::m_pBrickNode, &gBrickStack, 100.0f, 6},
 };
 
-mat4 rotationY(float degrees)
-{
-    mat4 m;
-    m.setRotation(0.0f, degrees, 0.0f);
-    return m;
-}
-
-mat4 translation(const vec3& p)
-{
-    mat4 m;
-    m.setTranslation(p);
-    return m;
-}
+mat4 rotationY(float degrees) { return rotationMatrix(0.0f, degrees, 0.0f); }
 
 // Material on the site that is there or promised to a builder; only
 // announced deliveries do not count.
@@ -186,7 +175,7 @@ void drawStacks(building& b)
         } else {
             heights.push(0.0f);
         }
-        currentBuildingRenderer().drawModel(index, translation(at), heights, stages, 1.0f, 1.0f);
+        currentBuildingRenderer().drawModel(index, translationMatrix(at), heights, stages, 1.0f, 1.0f);
     }
 }
 
@@ -330,7 +319,7 @@ void building::drawConstructionFlag(const mat4&, const mat4&)
     mat4 bones[3];
     for (int k = 1; k <= m_aFootprintSamples.size(); ++k) {
         constructionFlagBones(t, k, bones);
-        currentBuildingRenderer().drawSkinned(index, translation(m_aFootprintSamples[k - 1]) * turn, bones, 3);
+        currentBuildingRenderer().drawSkinned(index, translationMatrix(m_aFootprintSamples[k - 1]) * turn, bones, 3);
     }
 }
 

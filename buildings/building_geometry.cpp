@@ -1,6 +1,7 @@
 #include "buildings/building_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "assets/model.h"
 #include "buildings/building.h"
@@ -297,9 +298,27 @@ void building::addFenceWalls()
 
 chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners)
 {
+    return yardFromCorners(b.m_matWorld, corners);
+}
+
+chunk_array<chunk_array<vec3>> yardFromCorners(const mat4& frame, std::initializer_list<vec3> corners)
+{
     chunk_array<vec3> yard;
-    for (const vec3& corner : corners) yard.push(b.m_matWorld.transformPoint(corner));
+    for (const vec3& corner : corners) yard.push(frame.transformPoint(corner));
     chunk_array<chunk_array<vec3>> polygons;
     polygons.push(yard);
     return polygons;
+}
+
+chunk_array<chunk_array<vec3>> roundOutline(const ent::building& b, float radius, int points)
+{
+    const float stepDegrees = 360.0f / static_cast<float>(points);
+    chunk_array<vec3> ring;
+    for (int i = 0; i < points; ++i) {
+        const float a = static_cast<float>(i) * stepDegrees * 3.14159265f / 180.0f;
+        ring.push(b.m_matWorld.transformPoint(vec3(radius * std::cos(a), 0.0f, radius * std::sin(a))));
+    }
+    chunk_array<chunk_array<vec3>> outlines;
+    outlines.push(ring);
+    return outlines;
 }

@@ -7,6 +7,7 @@
 
 #include "assets/nav_posting.h"
 #include "core/chunk_array.h"
+#include "core/mat4.h"
 #include "core/vec.h"
 
 class model;
@@ -61,6 +62,11 @@ model* partBuildModel(const buildingPart& part);
 // A building's one yard from its corners in building space, placed in the
 // world as the building stands: what the world levels and the ghost claims.
 chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners);
+// The same placed by another frame, such as one part's.
+chunk_array<chunk_array<vec3>> yardFromCorners(const mat4& frame, std::initializer_list<vec3> corners);
+// A round building's one ground outline: `points` points evenly round its
+// origin at `radius`, placed in the world as the building stands.
+chunk_array<chunk_array<vec3>> roundOutline(const ent::building& b, float radius, int points);
 // Segments of one wall group over every part's model and build model, in
 // world space, two points per segment.
 chunk_array<vec3> wallGroupSegments(const ent::building& b, int group);

@@ -10,12 +10,7 @@ namespace ent {
 
 namespace {
 
-wstr tr(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
+wstr tr(const char* text) { return translated(text); }
 
 bool isBuildersOffice(const base* e) { return e && (e->isConstructionDepartment() || e->isConstructionOffice()); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/archive.h"
+#include "core/transforms.h"
 #include "world/terrain/tall_structures.h"
 #include "world/world_state.h"
 
@@ -23,12 +24,7 @@ float ease(float value, float target, float dt, float maxStep)
     return value + step;
 }
 
-mat4 rollAboutForward(float degrees)
-{
-    mat4 m;
-    m.setRotation(0.0f, 0.0f, degrees);
-    return m;
-}
+mat4 rollAboutForward(float degrees) { return rotationMatrix(0.0f, 0.0f, degrees); }
 
 float groundHeight(const vec3& p) { return gpWorld ? gpWorld->getTerrainHeight(p, true) : 0.0f; }
 

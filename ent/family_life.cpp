@@ -344,12 +344,7 @@ void family::quitTownLife(citizen* c)
     if (c->m_pParentFamily && c->m_pParentFamily != this) c->m_pParentFamily->m_aChildrenMovedOut.removeAll(c);
 }
 
-wstr family::translated(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
+wstr family::translated(const char* text) { return ::translated(text); }
 
 // --- errands ---
 

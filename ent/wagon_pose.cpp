@@ -33,20 +33,6 @@ float sideRoll(const heightSource& ground, const vec3& at, const vec3& side)
 
 } // namespace
 
-mat4 rotationMatrix(float ax, float ay, float az)
-{
-    mat4 m;
-    m.setRotation(ax, ay, az);
-    return m;
-}
-
-mat4 translationMatrix(const vec3& v)
-{
-    mat4 m;
-    m.setTranslation(v);
-    return m;
-}
-
 vec3 columnOf(const mat4& m, int column) { return vec3(m.at(0, column), m.at(1, column), m.at(2, column)); }
 
 vec3 rotateOnly(const mat4& m, const vec3& v)

@@ -3,13 +3,15 @@
 #include <functional>
 
 #include "core/mat4.h"
+#include "core/transforms.h"
 #include "core/vec.h"
 
 namespace ent {
 
-// Rotation R = Rz(az) * Ry(ay) * Rx(ax) from degrees, no translation.
-mat4 rotationMatrix(float ax, float ay, float az);
-mat4 translationMatrix(const vec3& v);
+// The wagon code names the shared matrices as its own.
+using ::rotationMatrix;
+using ::translationMatrix;
+
 // Rotation of `m` turned onto a vector, no translation.
 vec3 rotateOnly(const mat4& m, const vec3& v);
 vec3 columnOf(const mat4& m, int column);

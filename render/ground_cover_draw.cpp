@@ -12,6 +12,7 @@
 #include "buildings/building.h"
 #include "core/geometry.h"
 #include "core/random.h"
+#include "core/transforms.h"
 #include "ent/agent.h"
 #include "platform/gl_functions.h"
 #include "render/frame_render.h"
@@ -55,13 +56,6 @@ constexpr const char* kPlantModels[PLANT_GROUP_COUNT] = {"plant_cane.tst", "plan
 constexpr int kPlantModelGroups[PLANT_GROUP_COUNT] = {PLANTS_SHORE, PLANTS_MEADOW, PLANTS_WATER, PLANTS_UNDERWATER};
 constexpr const char* kFlowerModels[groundCover::FLOWER_MODELS] = {"plant_flower1.tst", "plant_flower2.tst",
                                                                    "plant_flower3.tst", "plant_flower4.tst"};
-
-mat4 translated(const vec3& at)
-{
-    mat4 m;
-    m.setTranslation(at);
-    return m;
-}
 
 const void* indexOffset(int firstIndex)
 {
@@ -273,7 +267,7 @@ void drawYardAids(uiMapView& w, const mat4& viewProj)
         glBindVertexArray(w.m_iStripVAO);
         glUniform3f(w.m_iStripColorUniform, kWarningColour.x, kWarningColour.y, kWarningColour.z);
         for (const vec3& at : aids.m_aMarkers) {
-            const mat4 mvp = viewProj * translated(at);
+            const mat4 mvp = viewProj * translationMatrix(at);
             glUniformMatrix4fv(w.m_iStripMVPUniform, 1, GL_FALSE, mvp.m);
             w.drawMarkerMesh();
         }
@@ -292,7 +286,7 @@ void drawFullingMarker(uiMapView& w, const mat4& viewProj)
     glUseProgram(w.m_iStripProgram);
     glBindVertexArray(w.m_iStripVAO);
     glUniform3f(w.m_iStripColorUniform, kWarningColour.x, kWarningColour.y, kWarningColour.z);
-    const mat4 mvp = viewProj * ghost->m_matWorld * translated(kFullingMarkerOffset);
+    const mat4 mvp = viewProj * ghost->m_matWorld * translationMatrix(kFullingMarkerOffset);
     glUniformMatrix4fv(w.m_iStripMVPUniform, 1, GL_FALSE, mvp.m);
     w.drawMarkerMesh();
     glEnable(GL_DEPTH_TEST);

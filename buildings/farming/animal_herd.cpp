@@ -9,6 +9,7 @@
 #include "buildings/farming/field_crops.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "core/archive.h"
 #include "core/calendar.h"
 #include "core/log.h"
@@ -89,10 +90,7 @@ void animal_herd::init()
 {
     building::init();
     m_iMaxWorkers = MAX_WORKERS;
-    if (m_aSupplyRequests.isEmpty()) {
-        m_aSupplyRequests.push(supply_request{resource::HAY, REQUEST_PER_ORDER, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::WATER, REQUEST_PER_ORDER, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::HAY, REQUEST_PER_ORDER}, {resource::WATER, REQUEST_PER_ORDER}});
     dropStrangers(m_aAnimals, "herd");
     dropStrangers(m_aBoughtAnimals, "bought");
     dropStrangers(m_aIncomingAnimals, "incoming");

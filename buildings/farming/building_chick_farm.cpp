@@ -7,6 +7,7 @@
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -66,12 +67,12 @@ void building_chick_farm::init()
     if (m_aParts.isEmpty()) addTownPart(*this, "building_chick_farm.tst", "building_chick_farm.build");
     m_vWoodStack = vec3();
     keepWorkPlaces(MAX_WORKERS_HERE);
-    if (m_aSupplyRequests.isEmpty()) {
-        m_aSupplyRequests.push(supply_request{resource::WATER, REQUEST_PER_ORDER, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::WHEAT, REQUEST_PER_ORDER, 0.0f, 0.0f});
-        for (resource::type feed : {resource::BARLEY, resource::BUCKWHEAT, resource::SUNFLOWER, resource::LINSEED})
-            m_aSupplyRequests.push(supply_request{feed, 0.0f, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::WATER, REQUEST_PER_ORDER},
+                             {resource::WHEAT, REQUEST_PER_ORDER},
+                             {resource::BARLEY, 0.0f},
+                             {resource::BUCKWHEAT, 0.0f},
+                             {resource::SUNFLOWER, 0.0f},
+                             {resource::LINSEED, 0.0f}});
     createFence(str("fence_low14sections.tst"));
     animalPen::dropStrangers(m_aChickens, "chick", className(), "chicken");
     if (m_pRelocationTarget && !m_pRelocationTarget->isType(str("building_chick_farm"))) {

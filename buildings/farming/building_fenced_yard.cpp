@@ -230,12 +230,7 @@ void building_fenced_yard::createNodes()
 chunk_array<chunk_array<vec3>> building_fenced_yard::getYardPolygons()
 {
     const mat4& at = m_aParts.isEmpty() || !m_aParts[0] ? m_matWorld : m_aParts[0]->m_matWorld;
-    chunk_array<vec3> rect;
-    for (const vec3& p : {vec3(-40, 0, -40), vec3(45, 0, -40), vec3(45, 0, 40), vec3(-40, 0, 40)})
-        rect.push(at.transformPoint(p));
-    chunk_array<chunk_array<vec3>> out;
-    out.push(rect);
-    return out;
+    return yardFromCorners(at, {vec3(-40, 0, -40), vec3(45, 0, -40), vec3(45, 0, 40), vec3(-40, 0, 40)});
 }
 
 chunk_array<chunk_array<vec3>> building_fenced_yard::getGroundOutlines()

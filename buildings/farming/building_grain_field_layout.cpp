@@ -7,6 +7,7 @@
 #include "buildings/farming/building_grain_field.h"
 #include "buildings/farming/field_crops.h"
 #include "buildings/farming/field_rows.h"
+#include "buildings/yard_rules.h"
 #include "core/geometry.h"
 #include "core/random.h"
 #include "text/translated.h"
@@ -70,11 +71,6 @@ int currentStage(const building& b)
 }
 
 bool insideMap(const vec3& c) { return c.x > -kMapEdge && c.x < kMapEdge && c.z > -kMapEdge && c.z < kMapEdge; }
-
-void clockwise(chunk_array<vec3>& polygon)
-{
-    if (!isPolygonClockwise(polygon)) std::reverse(polygon.begin(), polygon.end());
-}
 
 } // namespace
 
@@ -380,7 +376,7 @@ chunk_array<chunk_array<vec3>> building_grain_field::getGroundOutlines()
         line.push(l > 3.0f ? c + toward * (3.0f / l) : c);
     }
     line.removeDuplicates();
-    clockwise(line);
+    makeClockwise(line);
     result.push(line);
     return result;
 }
@@ -403,7 +399,7 @@ chunk_array<chunk_array<vec3>> building_grain_field::getPathOutlines()
     square.push(m_vEntranceMid + half);
     square.push(m_vEntranceMid + half + out * 40.0f);
     square.push(m_vEntranceMid - half + out * 40.0f);
-    clockwise(square);
+    makeClockwise(square);
     result.push(square);
     return result;
 }

@@ -108,14 +108,7 @@ chunk_array<chunk_array<vec3>> building_hay_dryer::getYardPolygons()
 
 chunk_array<chunk_array<vec3>> building_hay_dryer::getGroundOutlines()
 {
-    chunk_array<vec3> ring;
-    for (int i = 0; i < kOutlinePoints; ++i) {
-        const float a = static_cast<float>(i) * 20.0f * 3.14159265f / 180.0f;
-        ring.push(m_matWorld.transformPoint(vec3(kOutlineRadius * std::cos(a), 0.0f, kOutlineRadius * std::sin(a))));
-    }
-    chunk_array<chunk_array<vec3>> outlines;
-    outlines.push(ring);
-    return outlines;
+    return roundOutline(*this, kOutlineRadius, kOutlinePoints);
 }
 
 // ---- Drying ----------------------------------------------------------------

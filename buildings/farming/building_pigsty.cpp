@@ -7,6 +7,7 @@
 #include "buildings/farming/animal_pen.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -75,14 +76,16 @@ void building_pigsty::init()
     m_vNailStack = vec3(-40.0f, 0.0f, -40.0f);
     m_vThatchStack = vec3(-50.0f, 0.0f, -40.0f);
     keepWorkPlaces(MAX_WORKERS_HERE);
-    if (m_aSupplyRequests.isEmpty()) {
-        m_aSupplyRequests.push(supply_request{resource::WATER, REQUEST_PER_ORDER, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::WHEAT, REQUEST_PER_ORDER, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::BARLEY, REQUEST_PER_ORDER, 0.0f, 0.0f});
-        for (resource::type feed : {resource::POTATO, resource::BUCKWHEAT, resource::SUNFLOWER, resource::LINSEED,
-                                    resource::BEETROOT, resource::CARROT, resource::CABBAGE})
-            m_aSupplyRequests.push(supply_request{feed, 0.0f, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::WATER, REQUEST_PER_ORDER},
+                             {resource::WHEAT, REQUEST_PER_ORDER},
+                             {resource::BARLEY, REQUEST_PER_ORDER},
+                             {resource::POTATO, 0.0f},
+                             {resource::BUCKWHEAT, 0.0f},
+                             {resource::SUNFLOWER, 0.0f},
+                             {resource::LINSEED, 0.0f},
+                             {resource::BEETROOT, 0.0f},
+                             {resource::CARROT, 0.0f},
+                             {resource::CABBAGE, 0.0f}});
     createFence(str("fence14sections.tst"));
     animalPen::dropStrangers(m_aPigs, "pig", className(), "pig");
     animalPen::dropStrangers(m_aIncomingAnimals, "pig", className(), "incoming");

@@ -6,6 +6,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/vehicle_works.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -149,10 +150,7 @@ void building_carpenter::init()
     m_flStorageCapacity = 8000.0f;
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
-    if (m_aSupplyRequests.isEmpty()) {
-        m_aSupplyRequests.push(supply_request{resource::WOOD, 3000.0f, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::METAL_PARTS, 30.0f, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::WOOD, 3000.0f}, {resource::METAL_PARTS, 30.0f}});
 }
 
 void building_carpenter::save(archive& ar)

@@ -1,6 +1,5 @@
 #include "buildings/logistics/building_carpenter.h"
 
-#include "app/ui/ui_check_box.h"
 #include "buildings/town/town_parts.h"
 #include "hud/hud_drawing.h"
 #include "hud/statistics_text.h"
@@ -13,10 +12,7 @@ void building_carpenter::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
     panel->addChild(new uiOrderBox(townParts::panelPoint(*panel, 40, 110), hud::scaledSize(340, 80), &m_pOrder, this));
-    auto* box = new uiCheckBox(townParts::panelPoint(*panel, 40, 310), hud::tr("Perform preventive repairs"));
-    box->setChecked(m_bPreventiveRepairs);
-    box->setOnClick([this](uiBox* clicked) { m_bPreventiveRepairs = static_cast<uiCheckBox*>(clicked)->isChecked(); });
-    panel->addChild(box);
+    townParts::addFlagBox(*panel, 310, "Perform preventive repairs", m_bPreventiveRepairs);
 }
 
 void building_carpenter::refreshInfoPanel(uiBuildingProperties* panel)

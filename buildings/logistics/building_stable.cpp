@@ -7,6 +7,7 @@
 #include "buildings/farming/animal_pen.h"
 #include "buildings/logistics/horse_keeping.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -62,14 +63,11 @@ void building_stable::init()
         addTownPart(*this, "building_stable.tst", "building_stable.build");
         createFence(str("fence_wood4x15.tst"));
     }
-    if (m_aSupplyRequests.isEmpty()) {
-        // clang-format off
-        const std::pair<resource::type, float> rows[] = {
-            {resource::WATER, 300.0f}, {resource::HAY, 300.0f}, {resource::WHEAT, 300.0f}, {resource::BARLEY, 0.0f},
-            {resource::LINSEED, 0.0f}, {resource::HORSESHOE, 8.0f}, {resource::HORSE_TACK, 2.0f}};
-        // clang-format on
-        for (const auto& [type, amount] : rows) m_aSupplyRequests.push(supply_request{type, amount, 0.0f, 0.0f});
-    }
+    // clang-format off
+    requestByDefault(*this, {
+        {resource::WATER, 300.0f}, {resource::HAY, 300.0f}, {resource::WHEAT, 300.0f}, {resource::BARLEY, 0.0f},
+        {resource::LINSEED, 0.0f}, {resource::HORSESHOE, 8.0f}, {resource::HORSE_TACK, 2.0f}});
+    // clang-format on
     dropStrangers(m_aHorses, "herd");
     dropStrangers(m_aBoughtHorses, "bought");
     dropStrangers(m_aIncomingAnimals, "incoming");

@@ -6,6 +6,7 @@
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/horse_keeping.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -75,14 +76,11 @@ void building_wagon_shed::init()
         addTownPart(*this, "building_wagon_shed.tst", "building_wagon_shed.build");
         createFence(str("fence_wood4x15.tst"));
     }
-    if (m_aSupplyRequests.isEmpty()) {
-        // clang-format off
-        const std::pair<resource::type, float> rows[] = {
-            {resource::WATER, 300.0f}, {resource::WHEAT, 200.0f}, {resource::BARLEY, 0.0f}, {resource::HAY, 200.0f},
-            {resource::LINSEED, 0.0f}, {resource::HORSESHOE, 8.0f}, {resource::HORSE_TACK, 2.0f}};
-        // clang-format on
-        for (const auto& [type, amount] : rows) m_aSupplyRequests.push(supply_request{type, amount, 0.0f, 0.0f});
-    }
+    // clang-format off
+    requestByDefault(*this, {
+        {resource::WATER, 300.0f}, {resource::WHEAT, 200.0f}, {resource::BARLEY, 0.0f}, {resource::HAY, 200.0f},
+        {resource::LINSEED, 0.0f}, {resource::HORSESHOE, 8.0f}, {resource::HORSE_TACK, 2.0f}});
+    // clang-format on
 }
 
 horse_wagon* building_wagon_shed::wagonAt(int slot) const

@@ -1,6 +1,5 @@
 #include "buildings/production/building_fishery.h"
 
-#include "app/ui/ui_check_box.h"
 #include "buildings/production/batch_queue_panel.h"
 #include "buildings/town/town_parts.h"
 #include "hud/hud_drawing.h"
@@ -15,10 +14,7 @@ void building_fishery::fillInfoPanel(uiBuildingProperties* panel)
     for (int i = 0; i < m_iVehicleSlotCount; ++i)
         panel->addChild(new uiFisheryInventoryButton(townParts::panelPoint(*panel, 40.0f + 64.0f * i, 110),
                                                      hud::scaledSize(50, 50), this, &m_aVehicleSlots[i]));
-    auto* box = new uiCheckBox(townParts::panelPoint(*panel, 40, 470), hud::tr("Only produce dried fish"));
-    box->setChecked(m_bOnlyDriedFish);
-    box->setOnClick([this](uiBox* clicked) { m_bOnlyDriedFish = static_cast<uiCheckBox*>(clicked)->isChecked(); });
-    panel->addChild(box);
+    townParts::addFlagBox(*panel, 470, "Only produce dried fish", m_bOnlyDriedFish);
 }
 
 void building_fishery::refreshInfoPanel(uiBuildingProperties* panel)

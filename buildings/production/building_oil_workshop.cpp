@@ -7,8 +7,8 @@ namespace {
 // The seeds are set down a moment before the press starts.
 constexpr production::input kOilSeeds[] = {{resource::SUNFLOWER, 25.0f, 24.999f, 1.0f}};
 constexpr production::recipe kOilRecipes[] = {{resource::SUNFLOWER_OIL, 50.0f, kOilSeeds, 50.0f}};
-constexpr workshopDefault kOilLimits[] = {{resource::SUNFLOWER_OIL, 1000.0f}};
-constexpr workshopDefault kOilRequests[] = {{resource::SUNFLOWER, 500.0f}};
+constexpr stockDefault kOilLimits[] = {{resource::SUNFLOWER_OIL, 1000.0f}};
+constexpr stockDefault kOilRequests[] = {{resource::SUNFLOWER, 500.0f}};
 constexpr int32_t kOilDoorKind = 3;
 
 } // namespace
@@ -21,14 +21,9 @@ const workshopTraits building_oil_workshop::kTraits{
     .vacancySex = 1,
     .skill = 0,
     .workerByHands = false,
-    .workerByCart = true,
     .limits = kOilLimits,
     .requests = kOilRequests,
     .entrance = vec3(-20.0f, 0.0f, 60.0f),
-    .hasWorkNode = false,
-    .workNode = vec3(),
-    .hasCartNode = false,
-    .cartNode = vec3(),
     .nodesInPartFrame = true,
     .yard = {vec3(-130.0f, 0.0f, -70.0f), vec3(0.0f, 0.0f, -70.0f), vec3(0.0f, 0.0f, 90.0f),
              vec3(-130.0f, 0.0f, 90.0f)},

@@ -11,31 +11,23 @@ constexpr production::input kSaddleryInputs[] = {
     {resource::METAL_PARTS, 5.0f, kPartsToStartTack},
 };
 constexpr production::recipe kSaddleryRecipes[] = {{resource::HORSE_TACK, 1.0f, kSaddleryInputs, 40.0f}};
-constexpr workshopDefault kSaddleryLimits[] = {{resource::HORSE_TACK, 10.0f}};
-constexpr workshopDefault kSaddleryRequests[] = {{resource::METAL_PARTS, 50.0f}, {resource::LEATHER, 500.0f}};
+constexpr stockDefault kSaddleryLimits[] = {{resource::HORSE_TACK, 10.0f}};
+constexpr stockDefault kSaddleryRequests[] = {{resource::METAL_PARTS, 50.0f}, {resource::LEATHER, 500.0f}};
 
 } // namespace
 
 const workshopTraits building_saddlery::kTraits{
     .model = "building_saddlery.tst",
     .buildModel = "building_saddlery.build",
-    .fence = nullptr,
     .maxWorkers = 2,
-    .vacancySex = 2,
     .skill = 0,
-    .workerByHands = true,
-    .workerByCart = true,
     .limits = kSaddleryLimits,
     .requests = kSaddleryRequests,
     .entrance = vec3(-25.0f, 0.0f, 5.0f),
-    .hasWorkNode = false,
-    .workNode = vec3(),
     .hasCartNode = true,
     .cartNode = vec3(35.0f, 0.0f, 45.0f),
-    .nodesInPartFrame = false,
     .yard = {vec3(-50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, 40.0f),
              vec3(-50.0f, 0.0f, 40.0f)},
-    .alwaysSource = false,
     .recipes = kSaddleryRecipes,
 };
 

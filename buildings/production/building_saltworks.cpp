@@ -6,11 +6,13 @@
 #include "buildings/building_geometry.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/random.h"
+#include "core/transforms.h"
 #include "ent/building_part.h"
 #include "ent/citizen.h"
 #include "ent/livestock_animal.h"
@@ -39,19 +41,7 @@ const vec3 kAnimalSpots[building_saltworks::MAX_ANIMALS] = {{-33.0f, 18.0f, 34.0
 constexpr float kWheelTilt = -15.0f;
 constexpr float kSoundLift = 75.0f;
 
-mat4 translation(const vec3& at)
-{
-    mat4 m;
-    m.setTranslation(at);
-    return m;
-}
-
-mat4 rotation(float ax, float ay)
-{
-    mat4 m;
-    m.setRotation(ax, ay, 0.0f);
-    return m;
-}
+mat4 rotation(float ax, float ay) { return rotationMatrix(ax, ay, 0.0f); }
 
 float frameStep() { return gpWorld ? static_cast<float>(gpWorld->m_dFrameTime) : 0.0f; }
 
@@ -88,12 +78,12 @@ void building_saltworks::init()
     if (m_aDefaultStockLimits.isEmpty()) m_aDefaultStockLimits.push(resource{resource::SALT, 1000.0f, false, false});
     if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
     if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aSupplyRequests.isEmpty()) {
-        const std::pair<resource::type, float> requests[] = {
-            {resource::FIREWOOD, 5000.0f}, {resource::CHARCOAL, 5000.0f}, {resource::WATER, 300.0f},
-            {resource::HAY, 300.0f},       {resource::WHEAT, 300.0f},     {resource::BARLEY, 300.0f}};
-        for (const auto& [type, amount] : requests) m_aSupplyRequests.push(supply_request{type, amount, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::FIREWOOD, 5000.0f},
+                             {resource::CHARCOAL, 5000.0f},
+                             {resource::WATER, 300.0f},
+                             {resource::HAY, 300.0f},
+                             {resource::WHEAT, 300.0f},
+                             {resource::BARLEY, 300.0f}});
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
     keepAnimals();
@@ -202,8 +192,9 @@ void building_saltworks::turnWheel()
     }
     if (m_aParts.size() <= PART_WHEEL) return;
     buildingPart* wheel = m_aParts[PART_WHEEL];
-    wheel->m_matWorld = m_aParts[PART_MAIN]->m_matWorld * translation(kWheelPivot + vec3(0.0f, baseHeight(), 0.0f)) *
-                        rotation(kWheelTilt, 0.0f) * rotation(0.0f, m_flWheelAngle);
+    wheel->m_matWorld = m_aParts[PART_MAIN]->m_matWorld *
+                        translationMatrix(kWheelPivot + vec3(0.0f, baseHeight(), 0.0f)) * rotation(kWheelTilt, 0.0f) *
+                        rotation(0.0f, m_flWheelAngle);
     if (!wheel->m_aInstances.isEmpty()) wheel->m_aInstances[0] = 0.0f;
 }
 
@@ -214,7 +205,7 @@ void building_saltworks::poseAnimals()
         agent* animal = m_aWorkingAnimals[i];
         animal->m_eMode = m_bTurning ? ANIMAL_MODE_HELD_WALK : ANIMAL_MODE_HELD_IDLE;
         const vec3 spot = kAnimalSpots[i] + vec3(0.0f, h, 0.0f);
-        animal->m_matWorld = m_matWorld * translation(spot) * rotation(kWheelTilt, 0.0f);
+        animal->m_matWorld = m_matWorld * translationMatrix(spot) * rotation(kWheelTilt, 0.0f);
         animal->m_vPos = animal->m_matWorld.transformPoint(vec3());
     }
 }

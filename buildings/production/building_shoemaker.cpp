@@ -10,8 +10,8 @@ constexpr production::input kShoemakerLeather[] = {{resource::LEATHER, kLeatherF
 constexpr production::recipe kShoemakerRecipes[] = {
     {resource::SHOES, 50.0f, kShoemakerLeather, 222.7778f, true},
 };
-constexpr workshopDefault kShoemakerLimits[] = {{resource::SHOES, 500.0f}};
-constexpr workshopDefault kShoemakerRequests[] = {{resource::LEATHER, 500.0f}};
+constexpr stockDefault kShoemakerLimits[] = {{resource::SHOES, 500.0f}};
+constexpr stockDefault kShoemakerRequests[] = {{resource::LEATHER, 500.0f}};
 
 } // namespace
 
@@ -19,23 +19,15 @@ constexpr workshopDefault kShoemakerRequests[] = {{resource::LEATHER, 500.0f}};
 const workshopTraits building_shoemaker::kTraits{
     .model = "building_shoemaker.tst",
     .buildModel = "building_shoemaker.build",
-    .fence = nullptr,
     .maxWorkers = 2,
-    .vacancySex = 2,
     .skill = 11,
-    .workerByHands = true,
-    .workerByCart = true,
     .limits = kShoemakerLimits,
     .requests = kShoemakerRequests,
     .entrance = vec3(0.0f, 0.0f, 0.0f),
     .hasWorkNode = true,
     .workNode = vec3(0.0f, 0.0f, 0.0f),
-    .hasCartNode = false,
-    .cartNode = vec3(),
-    .nodesInPartFrame = false,
     .yard = {vec3(-50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, -40.0f), vec3(50.0f, 0.0f, 40.0f),
              vec3(-50.0f, 0.0f, 40.0f)},
-    .alwaysSource = false,
     .recipes = kShoemakerRecipes,
 };
 

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "assets/animation.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/production/burn_works.h"
 #include "buildings/production/carried_steps.h"
 #include "buildings/production/production_step.h"
 #include "buildings/production/river_bank.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -97,10 +99,7 @@ void building_smeltery::init()
     if (m_aDefaultStockLimits.isEmpty()) m_aDefaultStockLimits.push(resource{resource::IRON, 1000.0f, false, false});
     if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
     if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aSupplyRequests.isEmpty()) {
-        m_aSupplyRequests.push(supply_request{resource::IRON_ORE, 1000.0f, 0.0f, 0.0f});
-        m_aSupplyRequests.push(supply_request{resource::CHARCOAL, 1000.0f, 0.0f, 0.0f});
-    }
+    requestByDefault(*this, {{resource::IRON_ORE, 1000.0f}, {resource::CHARCOAL, 1000.0f}});
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
     setUpBellows();
@@ -209,13 +208,8 @@ void building_smeltery::removeNodesAndWalls()
 
 chunk_array<chunk_array<vec3>> building_smeltery::getYardPolygons()
 {
-    chunk_array<vec3> strip;
     const mat4& frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[PART_MAIN]->m_matWorld;
-    for (const vec3& p : {vec3(-90, 0, 40), vec3(-60, 0, 40), vec3(-60, 0, -100), vec3(-90, 0, -100)})
-        strip.push(frame.transformPoint(p));
-    chunk_array<chunk_array<vec3>> yards;
-    yards.push(strip);
-    return yards;
+    return yardFromCorners(frame, {vec3(-90, 0, 40), vec3(-60, 0, 40), vec3(-60, 0, -100), vec3(-90, 0, -100)});
 }
 
 chunk_array<chunk_array<vec3>> building_smeltery::getGroundOutlines()

@@ -24,9 +24,9 @@ constexpr production::recipe kForgings[] = {
     {resource::METAL_PARTS, 1.0f, kForgeInputs, kHammerTime, true, ai::PLAN_SMITH_METAL_PARTS},
     {resource::HORSESHOE, 1.0f, kForgeInputs, kHammerTime, true, ai::PLAN_SMITH_HORSESHOES},
 };
-constexpr workshopDefault kSmithyLimits[] = {
+constexpr stockDefault kSmithyLimits[] = {
     {resource::NAIL, 1000.0f}, {resource::METAL_PARTS, 100.0f}, {resource::HORSESHOE, 50.0f}};
-constexpr workshopDefault kSmithyRequests[] = {{resource::IRON, 500.0f}, {resource::CHARCOAL, 4500.0f}};
+constexpr stockDefault kSmithyRequests[] = {{resource::IRON, 500.0f}, {resource::CHARCOAL, 4500.0f}};
 
 const production::recipe* forgingOf(resource::type product)
 {
@@ -40,12 +40,9 @@ const production::recipe* forgingOf(resource::type product)
 const workshopTraits building_smithy::kTraits{
     .model = "building_smithy.tst",
     .buildModel = "building_smithy.build",
-    .fence = nullptr,
     .maxWorkers = 3,
     .vacancySex = 1,
     .skill = 7,
-    .workerByHands = true,
-    .workerByCart = true,
     .limits = kSmithyLimits,
     .requests = kSmithyRequests,
     .entrance = vec3(0.0f, 0.0f, 20.0f),
@@ -53,7 +50,6 @@ const workshopTraits building_smithy::kTraits{
     .workNode = vec3(-20.0f, 0.0f, -25.0f),
     .hasCartNode = true,
     .cartNode = vec3(40.0f, 0.0f, -40.0f),
-    .nodesInPartFrame = false,
     .yard = {vec3(-45.0f, 0.0f, -85.0f), vec3(70.0f, 0.0f, -85.0f), vec3(70.0f, 0.0f, 80.0f),
              vec3(-45.0f, 0.0f, 80.0f)},
     .alwaysSource = true,

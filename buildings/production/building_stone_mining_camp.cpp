@@ -17,12 +17,7 @@ namespace ent {
 
 namespace {
 
-wstr campText(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
+wstr campText(const char* text) { return translated(text); }
 
 resource rockRecord(resource::type rock) { return resource{rock, 0.0f, false, false}; }
 

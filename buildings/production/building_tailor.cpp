@@ -12,8 +12,8 @@ constexpr production::input kTailorWarm[] = {{resource::BROADCLOTH, kCloth, kClo
 constexpr production::recipe kClothes{resource::CLOTHES, 10.0f, kTailorTextile, kSewTime};
 constexpr production::recipe kWarmClothes{resource::WARM_CLOTHES, 10.0f, kTailorWarm, kSewTime};
 constexpr production::recipe kTailorRecipes[] = {kClothes, kWarmClothes};
-constexpr workshopDefault kTailorLimits[] = {{resource::CLOTHES, 500.0f}, {resource::WARM_CLOTHES, 500.0f}};
-constexpr workshopDefault kTailorRequests[] = {
+constexpr stockDefault kTailorLimits[] = {{resource::CLOTHES, 500.0f}, {resource::WARM_CLOTHES, 500.0f}};
+constexpr stockDefault kTailorRequests[] = {
     {resource::TEXTILE, 500.0f}, {resource::BROADCLOTH, 500.0f}, {resource::SHEEPSKIN, 500.0f}};
 
 } // namespace
@@ -21,20 +21,11 @@ constexpr workshopDefault kTailorRequests[] = {
 const workshopTraits building_tailor::kTraits{
     .model = "building_tailor.tst",
     .buildModel = "building_tailor.build",
-    .fence = nullptr,
     .maxWorkers = 4,
-    .vacancySex = 2,
     .skill = 9,
-    .workerByHands = true,
-    .workerByCart = true,
     .limits = kTailorLimits,
     .requests = kTailorRequests,
     .entrance = vec3(20.0f, 0.0f, -20.0f),
-    .hasWorkNode = false,
-    .workNode = vec3(),
-    .hasCartNode = false,
-    .cartNode = vec3(),
-    .nodesInPartFrame = false,
     .yard = {vec3(-50.0f, 0.0f, -45.0f), vec3(50.0f, 0.0f, -45.0f), vec3(50.0f, 0.0f, 50.0f),
              vec3(-50.0f, 0.0f, 50.0f)},
     .alwaysSource = true,

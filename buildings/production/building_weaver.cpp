@@ -13,31 +13,23 @@ constexpr production::recipe kWeaverRecipes[] = {
     {resource::TEXTILE, 10.0f, kWeaverHemp, kWeaveTime},
     {resource::TEXTILE, 10.0f, kWeaverFlax, kWeaveTime},
 };
-constexpr workshopDefault kWeaverLimits[] = {{resource::TEXTILE, 500.0f}};
-constexpr workshopDefault kWeaverRequests[] = {{resource::HEMP, 500.0f}, {resource::FLAX, 500.0f}};
+constexpr stockDefault kWeaverLimits[] = {{resource::TEXTILE, 500.0f}};
+constexpr stockDefault kWeaverRequests[] = {{resource::HEMP, 500.0f}, {resource::FLAX, 500.0f}};
 
 } // namespace
 
 const workshopTraits building_weaver::kTraits{
     .model = "building_weaver.tst",
     .buildModel = "building_weaver.build",
-    .fence = nullptr,
     .maxWorkers = 4,
-    .vacancySex = 2,
     .skill = 10,
-    .workerByHands = true,
-    .workerByCart = true,
     .limits = kWeaverLimits,
     .requests = kWeaverRequests,
     .entrance = vec3(0.0f, 0.0f, 0.0f),
-    .hasWorkNode = false,
-    .workNode = vec3(),
     .hasCartNode = true,
     .cartNode = vec3(-5.0f, 0.0f, 65.0f),
-    .nodesInPartFrame = false,
     .yard = {vec3(-50.0f, 0.0f, -50.0f), vec3(90.0f, 0.0f, -50.0f), vec3(90.0f, 0.0f, 55.0f),
              vec3(-50.0f, 0.0f, 55.0f)},
-    .alwaysSource = false,
     .recipes = kWeaverRecipes,
 };
 

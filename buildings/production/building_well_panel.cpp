@@ -11,19 +11,6 @@
 
 namespace ent {
 
-namespace {
-
-uiCheckBox* wellBox(uiBuildingProperties& panel, float y, const char* caption, bool& flag)
-{
-    auto* box = new uiCheckBox(townParts::panelPoint(panel, 40, y), hud::tr(caption));
-    box->setChecked(flag);
-    box->setOnClick([&flag](uiBox* clicked) { flag = static_cast<uiCheckBox*>(clicked)->isChecked(); });
-    panel.addChild(box);
-    return box;
-}
-
-} // namespace
-
 void building_well::fillInfoPanel(uiBuildingProperties* panel)
 {
     if (!panel) return;
@@ -31,8 +18,8 @@ void building_well::fillInfoPanel(uiBuildingProperties* panel)
         new uiStatic(townParts::panelPoint(*panel, 45, 120), hud::scaledSize(100, 20), hud::tr("Filled:"), false));
     m_pFillBar = new uiProgressBar(townParts::panelPoint(*panel, 45, 136), hud::scaledSize(325, 10));
     panel->addChild(m_pFillBar);
-    wellBox(*panel, 170, "For citizens", m_bForCitizens);
-    wellBox(*panel, 190, "For production", m_bForProduction);
+    townParts::addFlagBox(*panel, 170, "For citizens", m_bForCitizens);
+    townParts::addFlagBox(*panel, 190, "For production", m_bForProduction);
     refreshInfoPanel(panel);
 }
 

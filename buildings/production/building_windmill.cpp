@@ -10,6 +10,7 @@
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
+#include "core/transforms.h"
 #include "ent/agent.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
@@ -44,19 +45,7 @@ float approachMill(float v, float t, float step, float most)
     return (step >= 0.0f) ? std::min(moved, std::max(v, t)) : std::max(moved, std::min(v, t));
 }
 
-mat4 millTurnAboutY(float degrees)
-{
-    mat4 m;
-    m.setRotation(0.0f, degrees, 0.0f);
-    return m;
-}
-
-mat4 millTranslation(const vec3& at)
-{
-    mat4 m;
-    m.setTranslation(at);
-    return m;
-}
+mat4 millTurnAboutY(float degrees) { return rotationMatrix(0.0f, degrees, 0.0f); }
 
 mat4 setPartWithInverse(buildingPart& part, const mat4& world)
 {
@@ -355,7 +344,7 @@ void building_windmill::poseBodyAndWings()
     mat4 spin;
     spin.setRotation(-m_flWingAngle, 0.0f, 0.0f);
     const mat4 hub =
-        millTranslation(m_aParts[PART_WINGS]->m_vPos + vec3(0.0f, groundLevel() + HUB_HEIGHT, 0.0f)) * spin;
+        translationMatrix(m_aParts[PART_WINGS]->m_vPos + vec3(0.0f, groundLevel() + HUB_HEIGHT, 0.0f)) * spin;
     for (int i : {PART_WINGS, PART_SAILS, PART_BLURRED}) {
         setPartWithInverse(*m_aParts[i], body * hub);
         if (!m_aParts[i]->m_aInstances.isEmpty()) m_aParts[i]->m_aInstances[0] = 0.0f;
@@ -371,7 +360,7 @@ void building_windmill::updateTransforms()
     mat4 spin;
     spin.setRotation(-m_flWingAngle, 0.0f, 0.0f);
     const mat4 hub =
-        millTranslation(m_aParts[PART_WINGS]->m_vPos + vec3(0.0f, groundLevel() + HUB_HEIGHT, 0.0f)) * spin;
+        translationMatrix(m_aParts[PART_WINGS]->m_vPos + vec3(0.0f, groundLevel() + HUB_HEIGHT, 0.0f)) * spin;
     for (int i : {PART_WINGS, PART_SAILS, PART_BLURRED}) {
         setPartWithInverse(*m_aParts[i], m_aParts[PART_BODY]->m_matWorld * hub);
         if (!m_aParts[i]->m_aInstances.isEmpty()) m_aParts[i]->m_aInstances[0] = 0.0f;

@@ -13,11 +13,10 @@ void apply(building& b, const kind& k)
     b.m_iMaxWorkers = k.workers;
     if (k.skill != 0) b.m_iSkill = k.skill;
     b.m_aDefaultStockLimits.clear();
-    for (const amount& a : k.limits) b.m_aDefaultStockLimits.push(resource{a.type, a.value, false, false});
+    for (const stockDefault& d : k.limits) b.m_aDefaultStockLimits.push(resource{d.type, d.amount, false, false});
     if (b.m_aStockLimits.isEmpty()) b.m_aStockLimits = b.m_aDefaultStockLimits;
     if (b.m_aStockLimitRanges.isEmpty()) b.m_aStockLimitRanges = b.m_aDefaultStockLimits;
-    if (b.m_aSupplyRequests.isEmpty())
-        for (const amount& a : k.requests) b.m_aSupplyRequests.push(supply_request{a.type, a.value, 0.0f, 0.0f});
+    requestByDefault(b, k.requests);
     b.m_bHasTransportOptions = k.supplyOptions;
     b.m_bHasSupplyRequests = k.supplyOptions;
 }

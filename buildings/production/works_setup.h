@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "ent/resource.h"
+#include "buildings/stock_defaults.h"
 
 namespace ent {
 
@@ -15,19 +15,14 @@ class building;
 
 namespace worksSetup {
 
-struct amount {
-    resource::type type;
-    float value;
-};
-
 struct kind {
     const char* model;
     const char* construction;
     int workers;
     // The experience the workers gain; 0 for none.
     int skill;
-    std::initializer_list<amount> limits;
-    std::initializer_list<amount> requests;
+    std::initializer_list<stockDefault> limits;
+    std::initializer_list<stockDefault> requests;
     // The panel offers the supply options with the request fields.
     bool supplyOptions;
 };

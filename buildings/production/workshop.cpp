@@ -7,26 +7,7 @@
 
 namespace ent {
 
-namespace {
-
-// A request the workshop asks for until its stock reaches the target; no
-// yearly limit, nothing received yet.
-supply_request openRequest(const workshopDefault& d)
-{
-    supply_request r;
-    r.m_eType = d.type;
-    r.m_flAmount = d.amount;
-    return r;
-}
-
-} // namespace
-
-wstr workshopText(const char* text)
-{
-    wstr out;
-    translate(out, str(text), str(""));
-    return out;
-}
+wstr workshopText(const char* text) { return translated(text); }
 
 workshop::workshop(const workshopTraits& t) : m_pTraits(&t)
 {
@@ -63,15 +44,14 @@ void workshop::addDefaults()
 {
     const workshopTraits& t = traits();
     m_aDefaultStockLimits.clear();
-    for (const workshopDefault& d : t.limits) m_aDefaultStockLimits.push(resource{d.type, d.amount, false, false});
+    for (const stockDefault& d : t.limits) m_aDefaultStockLimits.push(resource{d.type, d.amount, false, false});
     // The sliders reach as far as the defaults, whatever the player set.
     m_aStockLimitRanges = m_aDefaultStockLimits;
     if (m_aStockLimits.isEmpty()) {
         m_aStockLimits = m_aDefaultStockLimits;
         adjustNewLimits();
     }
-    if (m_aSupplyRequests.isEmpty())
-        for (const workshopDefault& d : t.requests) m_aSupplyRequests.push(openRequest(d));
+    requestByDefault(*this, t.requests);
     upgradeLoaded();
     // A saved limit list of another length keeps each slider's range by
     // resource, not by position.
@@ -90,7 +70,7 @@ void workshop::addDefaults()
 
 bool workshop::makes(const resource::type& type) const
 {
-    for (const workshopDefault& d : traits().limits)
+    for (const stockDefault& d : traits().limits)
         if (d.type == type) return true;
     return false;
 }

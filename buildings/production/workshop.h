@@ -6,42 +6,37 @@
 
 #include "buildings/building.h"
 #include "buildings/production/production_step.h"
+#include "buildings/stock_defaults.h"
 
 namespace ent {
 
-// A default a workshop starts with: a production limit or a supply request's
-// stock target.
-struct workshopDefault {
-    resource::type type;
-    float amount;
-};
-
 // Everything that tells one workshop from another: its models, jobs, limits,
-// requests, nodes, yard and recipes. Each kind keeps one as a constant.
+// requests, nodes, yard and recipes. Each kind keeps one as a constant and
+// names only what differs from the defaults here.
 struct workshopTraits {
     const char* model;
     const char* buildModel;
     // Fence model around the yard, null for none.
-    const char* fence;
+    const char* fence = nullptr;
     int32_t maxWorkers;
-    int32_t vacancySex;
+    int32_t vacancySex = 2;
     int32_t skill;
-    bool workerByHands;
-    bool workerByCart;
-    std::span<const workshopDefault> limits;
-    std::span<const workshopDefault> requests;
+    bool workerByHands = true;
+    bool workerByCart = true;
+    std::span<const stockDefault> limits;
+    std::span<const stockDefault> requests;
     vec3 entrance;
     // Zero-length optional nodes are not made.
-    bool hasWorkNode;
-    vec3 workNode;
-    bool hasCartNode;
-    vec3 cartNode;
+    bool hasWorkNode = false;
+    vec3 workNode = vec3();
+    bool hasCartNode = false;
+    vec3 cartNode = vec3();
     // The nodes are placed by the first model part's matrix instead of the
     // building's.
-    bool nodesInPartFrame;
+    bool nodesInPartFrame = false;
     std::array<vec3, 4> yard;
     // The products it offers to others always, or only while some lie free.
-    bool alwaysSource;
+    bool alwaysSource = false;
     // The recipes tried in order; a kind with its own choice ignores them.
     std::span<const production::recipe> recipes;
     int32_t doorKind = 0;

@@ -7,6 +7,7 @@
 #include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/town/town_parts.h"
+#include "buildings/yard_rules.h"
 #include "core/archive.h"
 #include "core/geometry.h"
 #include "ent/building_part.h"
@@ -46,11 +47,6 @@ const bridgeModels& models()
              count};
     }
     return m;
-}
-
-chunk_array<vec3> clockwise(const chunk_array<vec3>& polygon)
-{
-    return isPolygonClockwise(polygon) ? polygon : polygon.reversed();
 }
 
 void postSetIsland(NavNode* node)
@@ -151,7 +147,7 @@ chunk_array<chunk_array<vec3>> building_bridge::getGroundOutlines()
 {
     const float n40 = SEGMENT * float(m_iSegments);
     chunk_array<chunk_array<vec3>> outlines;
-    outlines.push(clockwise({local(-20, -35), local(-20, 35), local(n40 + 20, 35), local(n40 + 20, -35)}));
+    outlines.push(clockwiseOutline({local(-20, -35), local(-20, 35), local(n40 + 20, 35), local(n40 + 20, -35)}));
     return outlines;
 }
 
@@ -159,8 +155,9 @@ chunk_array<chunk_array<vec3>> building_bridge::getPathOutlines()
 {
     const float n40 = SEGMENT * float(m_iSegments);
     chunk_array<chunk_array<vec3>> outlines;
-    outlines.push(clockwise({local(-80, -35), local(-80, 35), local(-20, 35), local(-20, -35)}));
-    outlines.push(clockwise({local(n40 + 80, 35), local(n40 + 80, -35), local(n40 + 20, -35), local(n40 + 20, 35)}));
+    outlines.push(clockwiseOutline({local(-80, -35), local(-80, 35), local(-20, 35), local(-20, -35)}));
+    outlines.push(
+        clockwiseOutline({local(n40 + 80, 35), local(n40 + 80, -35), local(n40 + 20, -35), local(n40 + 20, 35)}));
     return outlines;
 }
 

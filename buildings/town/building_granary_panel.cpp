@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "app/ui/ui_button.h"
-#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_edit_box.h"
 #include "buildings/town/compare_resource_names.h"
+#include "buildings/town/town_parts.h"
 #include "core/number_text.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
@@ -23,14 +23,9 @@ constexpr float kRowStep = 25.0f;
 constexpr float kShownFirstRowY = 115.0f;
 const vec3 kReachedColour{0.625f, 0.0f, 0.0f};
 
-vec2 granaryPoint(const uiBox& panel, float x, float y)
+uiButton* imageButton(uiBox& panel, float x, float y, const char* normal, const char* hover, const char* tip)
 {
-    return vec2(panel.m_vPosition.x + hud::scaled(x), panel.m_vPosition.y + hud::scaled(y));
-}
-
-uiButton* imageButton(const uiBox& panel, float x, float y, const char* normal, const char* hover, const char* tip)
-{
-    auto* button = new uiButton(granaryPoint(panel, x, y), hud::scaledSize(18, 18), wstr());
+    auto* button = new uiButton(townParts::panelPoint(panel, x, y), hud::scaledSize(18, 18), wstr());
     button->setTexture(hud::texture(normal));
     if (hover) button->setHoverTexture(hud::texture(hover));
     if (tip) button->setTooltip(hud::tr(tip), wstr());
@@ -81,7 +76,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
         const float y = kFirstRowY + kRowStep * static_cast<float>(i);
         if (i < m_aTargets.size()) {
             const granaryTarget& row = m_aTargets[i];
-            auto* edit = new uiEditBox(granaryPoint(*panel, 220, y), hud::scaledSize(40, 18), false);
+            auto* edit = new uiEditBox(townParts::panelPoint(*panel, 220, y), hud::scaledSize(40, 18), false);
             edit->m_bNumeric = true;
             wstr shown;
             shown.format("%i", static_cast<int>(row.m_flTarget));
@@ -123,11 +118,7 @@ void building_granary::fillInfoPanel(uiBuildingProperties* panel)
             panel->addChild(add);
         }
     }
-    auto* box = new uiCheckBox(granaryPoint(*panel, 40, 380), hud::tr("Take from other granaries"));
-    box->setChecked(m_bTakeFromOtherGranaries);
-    box->setOnClick(
-        [this](uiBox* clicked) { m_bTakeFromOtherGranaries = static_cast<uiCheckBox*>(clicked)->isChecked(); });
-    panel->addChild(box);
+    townParts::addFlagBox(*panel, 380, "Take from other granaries", m_bTakeFromOtherGranaries);
 }
 
 void building_granary::refreshInfoPanel(uiBuildingProperties* panel)
@@ -135,18 +126,19 @@ void building_granary::refreshInfoPanel(uiBuildingProperties* panel)
     if (!panel) return;
     for (int32_t i = 0; i < MAX_TARGETS; ++i) {
         const float y = kShownFirstRowY + kRowStep * static_cast<float>(i);
-        hud::rect(granaryPoint(*panel, 40, y), hud::scaledSize(300, 22), hud::kBlack, 0.15f);
+        hud::rect(townParts::panelPoint(*panel, 40, y), hud::scaledSize(300, 22), hud::kBlack, 0.15f);
         if (i >= m_aTargets.size()) continue;
         const granaryTarget& row = m_aTargets[i];
         resource record;
         record.m_eType = static_cast<resource::type>(row.m_iResource);
-        hud::image(hud::texture(resource::getIcon(record)), granaryPoint(*panel, 42, y + 2), hud::scaledSize(20, 20));
-        const vec2 name = granaryPoint(*panel, 75, y + 4);
+        hud::image(hud::texture(resource::getIcon(record)), townParts::panelPoint(*panel, 42, y + 2),
+                   hud::scaledSize(20, 20));
+        const vec2 name = townParts::panelPoint(*panel, 75, y + 4);
         hud::text(resource::getName(record), name.x, name.y, hud::kBlack);
         const float shownStock = getResourceAmount(record.m_eType, true, false);
         const wstr stock = formatAmount(shownStock) + wstr("/");
         const bool reached = std::round(shownStock) >= row.m_flTarget;
-        const vec2 right = granaryPoint(*panel, 218, y + 4);
+        const vec2 right = townParts::panelPoint(*panel, 218, y + 4);
         hud::text(stock, right.x - hud::textWidth(stock), right.y, reached ? kReachedColour : hud::kBlack);
     }
 }

@@ -25,8 +25,6 @@ const vec3 kDefaultYard[4] = {{-112, 0, 98}, {-112, 0, -84}, {98, 0, -84}, {98, 
 
 float groundLength(const vec3& a, const vec3& b) { return vec2(a.x - b.x, a.z - b.z).length(); }
 
-chunk_array<vec3> clockwise(const chunk_array<vec3>& p) { return clockwiseOutline(p); }
-
 bool anySegmentCrosses(const chunk_array<vec3>& way, const NavWall& wall)
 {
     for (int32_t i = 0; i + 1 < way.size(); ++i)
@@ -136,12 +134,7 @@ bool building_hata::getYardPath(chunk_array<vec3>& points, bool& routeFound)
 
 chunk_array<chunk_array<vec3>> building_hata::getYardPolygons()
 {
-    chunk_array<vec3> rect;
-    for (const vec3& p : {vec3(-40, 0, -55), vec3(45, 0, -55), vec3(45, 0, 60), vec3(-40, 0, 60)})
-        rect.push(m_matWorld.transformPoint(p));
-    chunk_array<chunk_array<vec3>> out;
-    out.push(rect);
-    return out;
+    return yardFromCorners(*this, {vec3(-40, 0, -55), vec3(45, 0, -55), vec3(45, 0, 60), vec3(-40, 0, 60)});
 }
 
 chunk_array<chunk_array<vec3>> building_hata::getGroundOutlines()
@@ -151,7 +144,7 @@ chunk_array<chunk_array<vec3>> building_hata::getGroundOutlines()
     const vec3 centre(m_vPos.x, 0.0f, m_vPos.z);
     chunk_array<vec3> yard;
     for (const vec3& c : m_aAreaPolygon) yard.push(c + (centre - c).normalized());
-    out.push(clockwise(yard));
+    out.push(clockwiseOutline(yard));
     return out;
 }
 
@@ -163,7 +156,7 @@ chunk_array<chunk_array<vec3>> building_hata::getPathOutlines()
     const vec3 g = m_vGatePos, d = m_vGateDir;
     const vec3 n(-d.z, 0.0f, d.x);
     chunk_array<vec3> strip = {g + d * 10.0f + n * 35.0f, g - d * 10.0f + n * 35.0f, g - d * 10.0f, g + d * 10.0f};
-    out.push(clockwise(strip));
+    out.push(clockwiseOutline(strip));
     return out;
 }
 
@@ -179,7 +172,7 @@ chunk_array<vec3> building_hata::wayOut()
     bool found = true;
     chunk_array<vec3> way = buildGatePath(found);
     if (!found) return {};
-    const chunk_array<vec3> yard = clockwise(m_aAreaPolygon);
+    const chunk_array<vec3> yard = clockwiseOutline(m_aAreaPolygon);
     const vec3 along = (yard[0] - yard[1]).normalized();
     const vec3 outward(-along.z, 0.0f, along.x);
     way.push((yard[0] + yard[1]) * 0.5f + outward * kGateOuterReach);

@@ -1,6 +1,7 @@
 #include "buildings/town/building_shop.h"
 
 #include "buildings/town/compare_resource_names.h"
+#include "buildings/town/town_parts.h"
 #include "core/tables.h"
 #include "hud/hud_drawing.h"
 #include "hud/ui_building_properties.h"
@@ -23,11 +24,6 @@ uiBox* rootOf(uiBox* box)
 {
     while (box && box->m_pParent) box = box->m_pParent;
     return box;
-}
-
-vec2 panelPoint(const uiBox& panel, float x, float y)
-{
-    return vec2(panel.m_vPosition.x + hud::scaled(x), panel.m_vPosition.y + hud::scaled(y));
 }
 
 } // namespace
@@ -61,7 +57,8 @@ void building_shop::fillInfoPanel(uiBuildingProperties* panel)
     if (!m_bEmptying) addSlotCards(*panel);
     // The sales stay on show while the stall is emptied: they are last
     // year's and this year's takings, not its goods.
-    auto* sales = new uiSaleRecordsList(panelPoint(*panel, 40.0f, 280.0f), hud::scaledSize(kSalesWidth, kSalesHeight));
+    auto* sales =
+        new uiSaleRecordsList(townParts::panelPoint(*panel, 40.0f, 280.0f), hud::scaledSize(kSalesWidth, kSalesHeight));
     sales->m_pThisYear = &m_aProduction;
     sales->m_pLastYear = &m_aLastProduction;
     panel->addChild(sales);
@@ -70,7 +67,7 @@ void building_shop::fillInfoPanel(uiBuildingProperties* panel)
 void building_shop::addSlotCards(uiBuildingProperties& panel)
 {
     for (int32_t i = 0; i < SLOTS; ++i) {
-        auto* card = new uiSlotCard(panelPoint(panel, 40.0f + 86.0f * static_cast<float>(i), 130.0f),
+        auto* card = new uiSlotCard(townParts::panelPoint(panel, 40.0f + 86.0f * static_cast<float>(i), 130.0f),
                                     hud::scaledSize(kCardWidth, kCardHeight), m_aSaleSlots[i]);
         card->setOnClick([this, i](uiBox*) { openSlotChoice(i); });
         panel.addChild(card);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "world/world_state.h"
 
@@ -41,14 +42,7 @@ bool building_tree::checkPlacement(placementFlags& flags)
 
 chunk_array<chunk_array<vec3>> building_tree::getGroundOutlines()
 {
-    chunk_array<vec3> ring;
-    for (int i = 0; i < kOutlinePoints; ++i) {
-        const float a = static_cast<float>(i) * 30.0f * 3.14159265f / 180.0f;
-        ring.push(m_matWorld.transformPoint(vec3(OUTLINE_RADIUS * std::cos(a), 0.0f, OUTLINE_RADIUS * std::sin(a))));
-    }
-    chunk_array<chunk_array<vec3>> outlines;
-    outlines.push(ring);
-    return outlines;
+    return roundOutline(*this, OUTLINE_RADIUS, kOutlinePoints);
 }
 
 } // namespace ent

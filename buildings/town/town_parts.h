@@ -10,6 +10,7 @@
 #include "core/vec.h"
 
 class uiBox;
+class uiCheckBox;
 class uiSliderBar;
 struct buildingPart;
 
@@ -33,6 +34,9 @@ vec2 panelPoint(uiBox& panel, float x, float y);
 // A slider of the panel's left column for a whole number from 0 to scale,
 // its number shown beside it; onChange hears each value the player sets.
 uiSliderBar* addCountSlider(uiBox& panel, float y, float scale, int value, std::function<void(int)> onChange);
+// A check box of the panel's left column that sets the flag as the player
+// ticks it; the flag outlives the panel.
+uiCheckBox* addFlagBox(uiBox& panel, float y, const char* caption, bool& flag);
 
 // A refused record: the log names the kind and the value, and the load ends.
 [[noreturn]] void refuseRecord(const ent::building& b, const char* what, int value);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/ui/ui_box.h"
+#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_slider_bar.h"
 #include "hud/hud_drawing.h"
 
@@ -25,6 +26,15 @@ uiSliderBar* addCountSlider(uiBox& panel, float y, float scale, int value, std::
     });
     panel.addChild(slider);
     return slider;
+}
+
+uiCheckBox* addFlagBox(uiBox& panel, float y, const char* caption, bool& flag)
+{
+    auto* box = new uiCheckBox(panelPoint(panel, 40, y), hud::tr(caption));
+    box->setChecked(flag);
+    box->setOnClick([&flag](uiBox* clicked) { flag = static_cast<uiCheckBox*>(clicked)->isChecked(); });
+    panel.addChild(box);
+    return box;
 }
 
 } // namespace townParts

@@ -1,0 +1,18 @@
+#include "buildings/stock_defaults.h"
+
+#include "buildings/building.h"
+
+namespace ent {
+
+void requestByDefault(building& b, std::span<const stockDefault> defaults)
+{
+    if (!b.m_aSupplyRequests.isEmpty()) return;
+    for (const stockDefault& d : defaults) b.m_aSupplyRequests.push(supply_request{d.type, d.amount, 0.0f, 0.0f});
+}
+
+void requestByDefault(building& b, std::initializer_list<stockDefault> defaults)
+{
+    requestByDefault(b, std::span<const stockDefault>(defaults.begin(), defaults.size()));
+}
+
+} // namespace ent

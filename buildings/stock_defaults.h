@@ -1,0 +1,26 @@
+#pragma once
+// What a kind starts with before the player changes anything: the stock
+// levels its supply requests ask for and its production limits. A loaded
+// building keeps what the player set, so only an empty list is filled.
+
+#include <initializer_list>
+#include <span>
+
+#include "ent/resource.h"
+
+namespace ent {
+
+class building;
+
+// A default stock level of one resource.
+struct stockDefault {
+    resource::type type;
+    float amount;
+};
+
+// An empty request list gets these stock levels in this order, with no
+// yearly limit and nothing received yet; a list with any request is kept.
+void requestByDefault(building& b, std::span<const stockDefault> defaults);
+void requestByDefault(building& b, std::initializer_list<stockDefault> defaults);
+
+} // namespace ent
