@@ -422,7 +422,7 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     const vec2 size = renderSize(w);
     const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     w.m_bFarTreesWithGround = farTreesWithGround(w);
-    markStillTreeChunks(w, w.m_bFarTreesWithGround);
+    markStillTrees(w, w.m_bFarTreesWithGround);
     const keptGroundInputs inputs = keptGroundInputsOf(w, post);
     if (!restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
         drawGround(w, scene, post, viewProj, inputs.m_bKeepable);
@@ -625,7 +625,7 @@ void renderFramePasses(uiMapView& w, frameScene& scene)
     }
     // The ground cover drawn outside a frame draws all its trees.
     w.m_bFarTreesWithGround = false;
-    w.m_aStillTreeChunks.reset();
+    markStillTrees(w, false);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }
