@@ -23,6 +23,7 @@
 #include "render/terrain/pit_patches.h"
 #include "render/terrain/tree_draw.h"
 #include "render/terrain_draw.h"
+#include "render/water_scissor.h"
 #include "settings/settings.h"
 #include "world/gpu_seam.h"
 #include "world/map_view.h"
@@ -406,6 +407,22 @@ void drawWellsOverGround(uiMapView& w, bool post, const mat4& viewProj)
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Where the ground is kept the water is drawn only over the part of the
+// target where it can show; elsewhere its plane lies under the ground.
+void drawWaterWithin(uiMapView& w, frameScene& scene, bool clip)
+{
+    const vec2 size = renderSize(w);
+    const waterRect r = clip && gbClipWater ? waterScreenRect(w.m_aChunks, w.m_matViewProj, static_cast<int>(size.x),
+                                                              static_cast<int>(size.y))
+                                            : waterRect{};
+    if (!r.m_bWhole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.m_iX, r.m_iY, r.m_iWidth, r.m_iHeight);
+    }
+    scene.drawWater();
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // The ground's picture may be kept only without shadows (those of the
 // swaying trees move over it): the far trees, which stand still, are then
 // drawn with it, the rest of them over it every frame.
@@ -422,7 +439,7 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     const vec2 size = renderSize(w);
     const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     w.m_bFarTreesWithGround = farTreesWithGround(w);
-    markStillTreeChunks(w, w.m_bFarTreesWithGround);
+    markStillTrees(w, w.m_bFarTreesWithGround);
     const keptGroundInputs inputs = keptGroundInputsOf(w, post);
     if (!restoreKeptGround(w.m_keptGround, inputs, target, width, height)) {
         drawGround(w, scene, post, viewProj, inputs.m_bKeepable);
@@ -443,7 +460,7 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
     drawWaterMasks(w, viewProj);
     if (!post) {
         markFramePass("water");
-        scene.drawWater();
+        drawWaterWithin(w, scene, inputs.m_bKeepable);
         markFramePass("ground cover");
         scene.drawGroundCover(viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
         markFramePass("particles");
@@ -460,7 +477,7 @@ void drawMainScene(uiMapView& w, frameScene& scene, bool post)
         drawToAttachments(2);
         static const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         glClearBufferfv(GL_COLOR, 1, clearGlow);
-        scene.drawWater();
+        drawWaterWithin(w, scene, inputs.m_bKeepable);
         drawToAttachments(1);
         markFramePass("placement overlays");
         scene.drawPlacementOverlays();
@@ -625,7 +642,7 @@ void renderFramePasses(uiMapView& w, frameScene& scene)
     }
     // The ground cover drawn outside a frame draws all its trees.
     w.m_bFarTreesWithGround = false;
-    w.m_aStillTreeChunks.reset();
+    markStillTrees(w, false);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
 }

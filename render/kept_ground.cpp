@@ -203,11 +203,11 @@ void addFarTrees(keptGroundInputs& in, const uiMapView& w)
     for (int c = 0; c < w.m_aChunks.size(); ++c)
         if (chunkTreesFar(w, c)) changes += static_cast<uint64_t>(c + 1) * w.m_aChunks[c].m_iTreeChanges;
     addCount(in, changes);
-    // The still chunks nearer than the fade: which they are, not only how
-    // their trees changed.
+    // The still trees nearer than the fade: which they are, not only how
+    // their chunks' trees changed.
     uint64_t still = 0;
-    for (size_t c = 0; c < w.m_aStillTreeChunks.size(); ++c)
-        if (w.m_aStillTreeChunks[c]) still = still * 1000003u + c + 1;
+    for (size_t slot = 0; slot < w.m_aStillTreeSlots.size(); ++slot)
+        if (w.m_aStillTreeSlots[slot]) still = still * 1000003u + slot + 1;
     addCount(in, still);
     uint64_t species = 0;
     for (const treeSpecies& kind : w.m_aTreeSpecies)

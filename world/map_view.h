@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/ui/ui_box.h"
 #include "assets/world_assets.h"
@@ -459,8 +460,10 @@ public:
     // Set by the frame while the far trees are drawn with the ground, so
     // that the main pass's ground cover draws the near ones alone.
     bool m_bFarTreesWithGround = false;
-    // The chunks nearer than the far trees whose trees sway too little to
-    // see where they stand: kept with the far ones (render/terrain/tree_draw.*).
+    // The trees nearer than the far ones that sway too little to see where
+    // they stand, by instance slot, and the chunks holding any of them: kept
+    // with the far ones (render/terrain/tree_draw.*).
+    std::vector<uint8_t> m_aStillTreeSlots;
     std::bitset<terrain::CHUNK_COUNT> m_aStillTreeChunks;
     // Raised by everything that changes the ground in place (levelled sites,
     // normals, pits, claimed-ground strips, the texture map, a level's new

@@ -3,13 +3,15 @@
 #include "platform/gl_functions.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/shader_common.h"
+#include "render/water_scissor.h"
 #include "world/map_view.h"
 
 namespace {
 
 // The plane covers the whole world with margin.
+constexpr float kHalf = WATER_PLANE_HALF_SIDE;
 constexpr float kWaterPlane[4][3] = {
-    {14000.0f, 0.0f, -14000.0f}, {-14000.0f, 0.0f, -14000.0f}, {14000.0f, 0.0f, 14000.0f}, {-14000.0f, 0.0f, 14000.0f}};
+    {kHalf, 0.0f, -kHalf}, {-kHalf, 0.0f, -kHalf}, {kHalf, 0.0f, kHalf}, {-kHalf, 0.0f, kHalf}};
 
 constexpr const char* kWaterVertexMain = R"(
 layout(location = 0) in vec3 position;

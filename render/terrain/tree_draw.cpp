@@ -41,7 +41,42 @@ void addGroups(const uiMapView& w, int kind, int chunk, bool lod, float opacity,
 {
     const auto& groups = w.m_aChunks[chunk].m_aTreeGroups;
     for (int g = 0; g < groups.size(); ++g)
-        if (groups[g].m_iKind == kind) draws.push_back({kind, chunk, g, lod, opacity});
+        if (groups[g].m_iKind == kind) draws.push_back({kind, chunk, g, lod, opacity, 0, groups[g].m_aItems.size()});
+}
+
+bool slotStill(const uiMapView& w, int slot)
+{
+    return slot >= 0 && static_cast<size_t>(slot) < w.m_aStillTreeSlots.size() &&
+           w.m_aStillTreeSlots[static_cast<size_t>(slot)] != 0;
+}
+
+// The draw's runs of still trees for the far share, of swaying ones for the
+// near, in the group's order. A chunk from the fade outward stands still
+// whole.
+void addShareOf(const uiMapView& w, const treeDraw& d, bool far, std::vector<treeDraw>& out)
+{
+    if (w.m_aChunks[d.m_iChunk].m_flCameraDist > kLodFadeStart) {
+        if (far) out.push_back(d);
+        return;
+    }
+    if (d.m_iChunk >= terrain::CHUNK_COUNT || !w.m_aStillTreeChunks[static_cast<size_t>(d.m_iChunk)]) {
+        if (!far) out.push_back(d);
+        return;
+    }
+    const int firstSlot = w.m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup].m_iFirstSlot;
+    const int end = d.m_iFirst + d.m_iCount;
+    for (int i = d.m_iFirst; i < end;) {
+        const bool still = slotStill(w, firstSlot + i);
+        int next = i + 1;
+        while (next < end && slotStill(w, firstSlot + next) == still) ++next;
+        if (still == far) {
+            treeDraw run = d;
+            run.m_iFirst = i;
+            run.m_iCount = next - i;
+            out.push_back(run);
+        }
+        i = next;
+    }
 }
 
 float blossomOf(const uiMapView& w, const treeSpecies& s)
@@ -88,8 +123,6 @@ bool chunkTreesFar(const uiMapView& w, int chunk)
            (chunk < terrain::CHUNK_COUNT && w.m_aStillTreeChunks[static_cast<size_t>(chunk)]);
 }
 
-bool isFarTreeDraw(const uiMapView& w, const treeDraw& draw) { return chunkTreesFar(w, draw.m_iChunk); }
-
 treeMotion treeModelMotion(const model& m)
 {
     treeMotion motion;
@@ -127,28 +160,40 @@ float nearestReach(const vec3& eye, const TreeInstance& t, const treeMotion& mot
     return eye.distance(vec3(t.m_vPos.x, y, t.m_vPos.z)) - motion.m_flReach * t.m_flScale;
 }
 
-// Whether every tree of the chunk sways less than kStillSwayPixels where it
-// stands.
-bool chunkTreesStill(const uiMapView& w, const terrainChunk& chunk, const treeMotion (&kinds)[trees::KIND_COUNT],
-                     float pixelsPerUnitAtOne)
+// Whether the tree sways less than kStillSwayPixels where it stands.
+bool treeStill(const uiMapView& w, const TreeInstance& t, const treeMotion (&kinds)[trees::KIND_COUNT],
+               float pixelsPerUnitAtOne)
 {
-    for (const pointerBucket& group : chunk.m_aTreeGroups) {
-        for (const TreeInstance* t : group.m_aItems) {
-            const int kind = t->m_iKind;
-            if (kind < 0 || kind >= trees::KIND_COUNT || kinds[kind].m_flSway < 0.0f) return false;
-            const float nearest = nearestReach(w.m_vEyePos, *t, kinds[kind]);
-            if (nearest <= 0.0f) return false;
-            if (kinds[kind].m_flSway * t->m_flScale * pixelsPerUnitAtOne / nearest >= kStillSwayPixels) return false;
+    const int kind = t.m_iKind;
+    if (kind < 0 || kind >= trees::KIND_COUNT || kinds[kind].m_flSway < 0.0f) return false;
+    const float nearest = nearestReach(w.m_vEyePos, t, kinds[kind]);
+    if (nearest <= 0.0f) return false;
+    return kinds[kind].m_flSway * t.m_flScale * pixelsPerUnitAtOne / nearest < kStillSwayPixels;
+}
+
+// Marks the chunk's still trees by their slots; true when it holds any.
+bool markStillTreesOf(uiMapView& w, const terrainChunk& chunk, const treeMotion (&kinds)[trees::KIND_COUNT],
+                      float pixelsPerUnitAtOne)
+{
+    bool any = false;
+    for (const pointerBucket& group : chunk.m_aTreeGroups)
+        for (int i = 0; i < group.m_aItems.size(); ++i) {
+            const int slot = group.m_iFirstSlot + i;
+            if (slot < 0 || !treeStill(w, *group.m_aItems[i], kinds, pixelsPerUnitAtOne)) continue;
+            if (static_cast<size_t>(slot) >= w.m_aStillTreeSlots.size())
+                w.m_aStillTreeSlots.resize(static_cast<size_t>(slot) + 1, 0);
+            w.m_aStillTreeSlots[static_cast<size_t>(slot)] = 1;
+            any = true;
         }
-    }
-    return true;
+    return any;
 }
 
 } // namespace
 
-void markStillTreeChunks(uiMapView& w, bool keep)
+void markStillTrees(uiMapView& w, bool keep)
 {
     w.m_aStillTreeChunks.reset();
+    std::fill(w.m_aStillTreeSlots.begin(), w.m_aStillTreeSlots.end(), uint8_t{0});
     if (!keep) return;
     treeMotion kinds[trees::KIND_COUNT];
     for (int k = 0; k < trees::KIND_COUNT; ++k) {
@@ -161,8 +206,8 @@ void markStillTreeChunks(uiMapView& w, bool keep)
     const int count = std::min(w.m_aChunks.size(), terrain::CHUNK_COUNT);
     for (int c = 0; c < count; ++c) {
         const terrainChunk& chunk = w.m_aChunks[c];
-        if (chunk.m_bVisible && chunk.m_flCameraDist <= kLodFadeStart && !chunk.m_aTreeGroups.isEmpty() &&
-            chunkTreesStill(w, chunk, kinds, pixelsPerUnitAtOne))
+        if (chunk.m_bVisible && chunk.m_flCameraDist <= kLodFadeStart &&
+            markStillTreesOf(w, chunk, kinds, pixelsPerUnitAtOne))
             w.m_aStillTreeChunks.set(static_cast<size_t>(c));
     }
 }
@@ -204,8 +249,9 @@ void planTreeDraws(const uiMapView& w, int pass, bool useLods, std::vector<treeD
             }
     }
     if (share == treeShare::all) return;
-    const bool far = share == treeShare::far;
-    std::erase_if(draws, [&](const treeDraw& d) { return isFarTreeDraw(w, d) != far; });
+    std::vector<treeDraw> all;
+    all.swap(draws);
+    for (const treeDraw& d : all) addShareOf(w, d, share == treeShare::far, draws);
 }
 
 namespace {
@@ -373,7 +419,8 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
         }
         if (!depth) lit.opacity(d.m_flOpacity);
         const pointerBucket& group = m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup];
-        drawTreeModel(*this, d.m_bLod ? s.m_iLodModel : s.m_iModel, group.m_aItems.size(), group.m_iFirstSlot);
+        drawTreeModel(*this, d.m_bLod ? s.m_iLodModel : s.m_iModel, std::min(d.m_iCount, group.m_aItems.size()),
+                      group.m_iFirstSlot + d.m_iFirst);
     }
     if (!lodPhase && ghost) drawGhostTree(*this, lit);
     glEnable(GL_BLEND);

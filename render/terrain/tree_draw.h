@@ -17,11 +17,12 @@ extern bool gbUseTreeLods;
 extern bool gbTreeCasePrograms;
 
 // Which of a pass's tree draws are made. The far share is every draw of
-// the chunks from where the low-detail models fade in, and of the nearer
-// chunks marked still: there a tree's sway is less than a pixel, and the
-// far share is drawn without it. With the ground kept between frames
+// the chunks from where the low-detail models fade in, and the runs of the
+// nearer trees marked still: there a tree's sway is less than a pixel, and
+// the far share is drawn without it. With the ground kept between frames
 // (render/kept_ground.*) those trees are kept with it; the near share, drawn
-// every frame, is the rest.
+// every frame, is the rest, each swaying tree tested against the kept
+// depth of the still ones.
 enum class treeShare { all, far, near };
 
 struct treeDraw {
@@ -30,6 +31,10 @@ struct treeDraw {
     int m_iGroup = 0; // in the chunk's group list
     bool m_bLod = false;
     float m_flOpacity = 1.0f;
+    // The run of the group's trees drawn: all of them unless a share splits
+    // the group between the still trees and the swaying ones.
+    int m_iFirst = 0;
+    int m_iCount = 0;
 };
 
 // t^2 (3 - 2t) with t clamped to 0..1.
@@ -39,10 +44,9 @@ float treeFade(float t);
 // A share keeps the order of the draws it takes.
 void planTreeDraws(const uiMapView& world, int pass, bool useLods, std::vector<treeDraw>& draws,
                    treeShare share = treeShare::all);
-// Whether the chunk's trees belong to the far share, and a draw of the plan.
-// A chunk nearer than the fade belongs to it while it is marked still.
+// Whether any of the chunk's trees belong to the far share: all of a chunk
+// from the fade outward, those marked still of a nearer one.
 bool chunkTreesFar(const uiMapView& world, int chunk);
-bool isFarTreeDraw(const uiMapView& world, const treeDraw& draw);
 
 // How far a model's vertices sway at scale 1, at most (the tree program's
 // sway over the model's own vertices; negative for a model whose vertices
@@ -53,7 +57,8 @@ struct treeMotion {
     float m_flHeight = 0.0f;
 };
 treeMotion treeModelMotion(const model& m);
-// Marks the chunks in view nearer than the fade none of whose trees sways by
-// a pixel or more, seen from the camera at the render height: they join
-// the far share. Clears the marks when `keep` is false.
-void markStillTreeChunks(uiMapView& world, bool keep);
+// Marks the trees of the chunks in view nearer than the fade that sway by
+// less than a pixel, seen from the camera at the render height, and the
+// chunks holding them: those trees join the far share. Clears the marks
+// when `keep` is false.
+void markStillTrees(uiMapView& world, bool keep);

@@ -25,6 +25,7 @@
 #include "platform/gl_functions.h"
 #include "render/ground_cover_draw.h"
 #include "render/terrain/pit_patches.h"
+#include "render/water_scissor.h"
 #include "save/level_settings.h"
 #include "settings/settings.h"
 #include "tests/support/headless_map_view.h"
@@ -440,6 +441,63 @@ TEST_F(Level06Seasons, SummerGrassSeenCloseShowsNoDarkCrossHatch)
     EXPECT_GT(changedAround(grass, bare, middle, kSceneFrameSide / 2), kSceneFrameSide * kSceneFrameSide / 10)
         << "the meadow's grass is drawn";
     EXPECT_LT(strokesOfThePlants(grass, bare), 0.02f) << "dark strokes over the meadow";
+}
+
+// Under the first-start settings the water is drawn only over the part of
+// the window where the chunks holding it, and the plane beyond the map, can
+// show: it shows on the very pixels the whole plane shows on, from the start
+// camera, from high over the coast and from low toward the horizon. The
+// ripples move with the clock, so the pixels compared are those the water
+// changes from the frame drawn without it (the trees and plants, which sway
+// with the clock too, left out).
+TEST_F(Level06Seasons, TheWaterDrawnWhereItCanShowCoversThePixelsOfTheWholePlane)
+{
+    headlessMapView& h = level06();
+    uiMapView& w = h.world();
+    ASSERT_NE(w.m_pLevel, nullptr) << "level06 did not start";
+    w.updateCamera();
+    const vec3 target = w.m_vCameraTarget, angles = w.m_vCameraAngles;
+    const float pitch = w.m_flPitch, zoom = w.m_flZoom;
+    const struct {
+        const char* name;
+        float pitch;
+        float zoom;
+    } views[] = {{"the start camera", pitch, zoom}, {"high over the coast", 1.2f, 4000.0f}, {"low", 0.15f, 300.0f}};
+    const uint32_t waterProgram = w.m_iWaterProgram;
+    const bool trees = w.m_bDrawTrees;
+    w.m_bDrawTrees = false;
+    gbDrawPlants = false;
+    const auto waterPixels = [](const sceneFrame& frame, const sceneFrame& dry) {
+        std::vector<bool> water(frame.m_aRgb.size() / 3);
+        for (size_t i = 0; i < water.size(); ++i)
+            water[i] = !std::equal(&frame.m_aRgb[i * 3], &frame.m_aRgb[i * 3 + 3], &dry.m_aRgb[i * 3]);
+        return water;
+    };
+    size_t shown = 0;
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        w.restoreCamera(target, angles, v.pitch, v.zoom);
+        w.updateCamera();
+        w.updateViewFlags();
+        sceneFrame whole, clipped, dry;
+        w.m_iWaterProgram = 0;
+        drawFrame(w, dry);
+        w.m_iWaterProgram = waterProgram;
+        gbClipWater = false;
+        drawFrame(w, whole);
+        gbClipWater = true;
+        drawFrame(w, clipped);
+        const std::vector<bool> wholeWater = waterPixels(whole, dry), clippedWater = waterPixels(clipped, dry);
+        size_t differing = 0;
+        for (size_t i = 0; i < wholeWater.size(); ++i) differing += wholeWater[i] != clippedWater[i];
+        EXPECT_EQ(differing, 0u);
+        shown += static_cast<size_t>(std::count(wholeWater.begin(), wholeWater.end(), true));
+    }
+    EXPECT_GT(shown, 0u) << "no view shows the water";
+    w.m_bDrawTrees = trees;
+    gbDrawPlants = true;
+    w.restoreCamera(target, angles, pitch, zoom);
+    w.updateCamera();
 }
 
 } // namespace

@@ -256,7 +256,9 @@ bool treePassRan(const std::vector<framePassCost>& passes, const std::string& na
 // trees side by side, each in a chunk of its own, one far and one near. The
 // camera stands in the near tree, which therefore sways in view; the boards
 // do not sway at all, so the other tree is kept with the ground also when
-// its chunk is nearer than the fade.
+// its chunk is nearer than the fade, and also when the swaying tree stands
+// in the same chunk: it is then drawn over the kept one, and felling it
+// draws the chunk's still tree again.
 TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
 {
     uiMapView& world = w();
@@ -281,21 +283,19 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
     world.m_flLeavesAmount = 1.0f;
     world.m_flYellowAmount = -1.0f;
 
-    // A chunk border halfway across the view, a tree 10 units either side.
+    // A chunk border halfway across the view, a tree 10 units either side;
+    // and a pair within one chunk of its own further on.
     const float border = terrain::GRID_ORIGIN + 13 * terrain::CHUNK_SIZE;
-    const vec3 middle(border, 0.0f, border + 300.0f);
+    const vec3 apart(border, 0.0f, border + 300.0f);
+    const vec3 together(border + 300.0f, 0.0f, border + 300.0f + 2 * terrain::CHUNK_SIZE);
     const int first = world.m_aTrees.size();
-    for (float side : {-10.0f, 10.0f})
-        world.addTreeInstance(middle + vec3(side, 0, 0), kApricot, 200000.0f, 1.0f, false, false, true, nullptr, 1);
-    ASSERT_EQ(world.m_aTrees.size(), first + 2);
-    TreeInstance& farTree = *world.m_aTrees[first];
-    TreeInstance& nearTree = *world.m_aTrees[first + 1];
-    ASSERT_NE(farTree.m_iChunk, nearTree.m_iChunk);
-    for (terrainChunk& c : world.m_aChunks) c.m_bVisible = false;
-    world.m_aChunks[farTree.m_iChunk].m_bVisible = world.m_aChunks[nearTree.m_iChunk].m_bVisible = true;
-    world.m_aChunks[nearTree.m_iChunk].m_flCameraDist = 100.0f;
-    world.m_matViewProj = oneTreeView(middle);
-    world.m_vEyePos = nearTree.m_vPos;
+    for (const vec3& middle : {apart, together})
+        for (float side : {-10.0f, 10.0f})
+            world.addTreeInstance(middle + vec3(side, 0, 0), kApricot, 200000.0f, 1.0f, false, false, true, nullptr, 1);
+    ASSERT_EQ(world.m_aTrees.size(), first + 4);
+    ASSERT_NE(world.m_aTrees[first]->m_iChunk, world.m_aTrees[first + 1]->m_iChunk);
+    ASSERT_EQ(world.m_aTrees[first + 2]->m_iChunk, world.m_aTrees[first + 3]->m_iChunk);
+    ASSERT_NE(world.m_aTrees[first + 2]->m_iChunk, world.m_aTrees[first + 1]->m_iChunk);
     const auto frame = [&] {
         framePassTimer timer;
         timer.begin();
@@ -322,26 +322,45 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
         t.m_iState = TreeInstance::WILD;
         world.uploadTreeInstance(&t);
     };
+    int farIndex = first, nearIndex = first + 1;
     const struct {
         const char* name;
         std::function<void()> change;
         bool drawnAgain;
+        // Felling the swaying tree of a chunk counts as a change of the
+        // chunk's trees, the still one among them.
+        bool drawnAgainInOneChunk;
     } changes[] = {
-        {"nothing", [] {}, false},
-        {"the near tree felled", [&] { world.cutTreeInstance(first + 1); }, false},
-        {"the far tree felled", [&] { world.cutTreeInstance(first); }, true},
-        {"the leaves fell", [&] { world.m_flLeavesAmount = 0.3f; }, true},
-        {"a day went by", [&] { s_world->setGameTime(500000.0 + 2000.0); }, true},
+        {"nothing", [] {}, false, false},
+        {"the near tree felled", [&] { world.cutTreeInstance(nearIndex); }, false, true},
+        {"the far tree felled", [&] { world.cutTreeInstance(farIndex); }, true, true},
+        {"the leaves fell", [&] { world.m_flLeavesAmount = 0.3f; }, true, true},
+        {"a day went by", [&] { s_world->setGameTime(500000.0 + 2000.0); }, true, true},
         {"twenty seconds went by, the trees grew far below a pixel", [&] { s_world->setGameTime(500000.0 + 20.0); },
-         false},
-        {"textures lowered", [&] { gSettings.iTextureQuality = 2; }, true},
+         false, false},
+        {"textures lowered", [&] { gSettings.iTextureQuality = 2; }, true, true},
     };
-    // In the cross-fade, where both models are drawn, beyond it, and nearer
-    // than the fade.
-    for (float farDistance : {1200.0f, 3000.0f, 600.0f})
+    const struct {
+        float farDistance;
+        bool oneChunk;
+    } layouts[] = {{1200.0f, false}, {3000.0f, false}, {600.0f, false}, {600.0f, true}};
+    // In the cross-fade, where both models are drawn, beyond it, nearer than
+    // the fade, and the two trees in one chunk nearer than it.
+    for (const auto& layout : layouts)
         for (const auto& c : changes) {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(farDistance)));
-            world.m_aChunks[farTree.m_iChunk].m_flCameraDist = farDistance;
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(layout.farDistance)) +
+                         (layout.oneChunk ? " in one chunk" : ""));
+            farIndex = layout.oneChunk ? first + 2 : first;
+            nearIndex = farIndex + 1;
+            TreeInstance& farTree = *world.m_aTrees[farIndex];
+            TreeInstance& nearTree = *world.m_aTrees[nearIndex];
+            for (terrainChunk& chunk : world.m_aChunks) chunk.m_bVisible = false;
+            world.m_aChunks[farTree.m_iChunk].m_bVisible = world.m_aChunks[nearTree.m_iChunk].m_bVisible = true;
+            world.m_aChunks[nearTree.m_iChunk].m_flCameraDist = 100.0f;
+            world.m_aChunks[farTree.m_iChunk].m_flCameraDist = layout.farDistance;
+            world.m_matViewProj = oneTreeView(layout.oneChunk ? together : apart);
+            world.m_vEyePos = nearTree.m_vPos;
+            const bool drawnAgain = layout.oneChunk ? c.drawnAgainInOneChunk : c.drawnAgain;
             replant(farTree);
             replant(nearTree);
             frame();
@@ -355,8 +374,8 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
                 << "the kept picture shows what was drawn";
             c.change();
             const std::vector<framePassCost> next = frame();
-            EXPECT_EQ(treePassRan(next, "main scene / far trees"), c.drawnAgain);
-            EXPECT_NE(treePassRan(next, "main scene / kept ground"), c.drawnAgain);
+            EXPECT_EQ(treePassRan(next, "main scene / far trees"), drawnAgain);
+            EXPECT_NE(treePassRan(next, "main scene / kept ground"), drawnAgain);
             if (farTree.m_iState == TreeInstance::CUT) {
                 EXPECT_EQ(treePixels(farColumn), 0);
             }
@@ -369,8 +388,7 @@ TEST_F(TreeDrawGL, FarTreesAreKeptWithTheGroundUntilWhatTheyShowChanges)
         }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    world.cutTreeInstance(first);
-    world.cutTreeInstance(first + 1);
+    for (int i = first; i < first + 4; ++i) world.cutTreeInstance(i);
     for (int i = 0; i < world.m_aChunks.size(); ++i)
         std::tie(world.m_aChunks[i].m_bVisible, world.m_aChunks[i].m_flCameraDist) =
             savedChunks[static_cast<size_t>(i)];

@@ -289,10 +289,14 @@ protected:
         planTreeDraws(w(), pass, lods, draws, share);
         std::vector<std::string> out;
         for (const treeDraw& d : draws) {
-            char text[64];
+            char text[80];
             std::snprintf(text, sizeof text, "%d %s %.0f %.3f", d.m_iKind, d.m_bLod ? "lod" : "full",
                           w().m_aChunks[d.m_iChunk].m_flCameraDist, d.m_flOpacity);
-            out.push_back(text);
+            std::string line = text;
+            // A run of the group, where a share splits it.
+            if (d.m_iFirst != 0 || d.m_iCount != w().m_aChunks[d.m_iChunk].m_aTreeGroups[d.m_iGroup].m_aItems.size())
+                line += " trees " + std::to_string(d.m_iFirst) + "+" + std::to_string(d.m_iCount);
+            out.push_back(line);
         }
         return out;
     }
@@ -332,18 +336,40 @@ TEST_F(TreeDrawPlan, TheFarShareTakesEveryDrawFromTheLowDetailFadeOutward)
     EXPECT_EQ(plan(RENDER_PASS_MAIN, false, treeShare::far),
               (S{"0 full 1800 1.000", "0 full 2500 1.000", "7 full 1800 1.000", "7 full 2500 1.000"}))
         << "LODs off: the full models alone";
-    // A nearer chunk whose trees stand still joins the far share.
-    w().m_aStillTreeChunks.set(static_cast<size_t>(w().getTerrainChunkIndex(vec3(1200, 0, 100))));
-    EXPECT_TRUE(plan(RENDER_PASS_MAIN, true, treeShare::near).empty());
+    // A nearer chunk's still trees join the far share, in runs of their
+    // group: here a group of three pines whose middle one sways.
+    const int chunk = w().getTerrainChunkIndex(vec3(1200, 0, 100));
+    for (int i = 0; i < 2; ++i) plant(vec3(1200, 0, 100), trees::PINE);
+    const auto markStill = [&](std::initializer_list<bool> pines, bool apricot) {
+        w().m_aStillTreeSlots.clear();
+        w().m_aStillTreeChunks.reset();
+        w().m_aStillTreeChunks.set(static_cast<size_t>(chunk));
+        int i = 0;
+        for (const pointerBucket& group : w().m_aChunks[chunk].m_aTreeGroups)
+            for (int k = 0; k < group.m_aItems.size(); ++k) {
+                const auto slot = static_cast<size_t>(group.m_iFirstSlot + k);
+                w().m_aStillTreeSlots.resize(std::max(w().m_aStillTreeSlots.size(), slot + 1), 0);
+                w().m_aStillTreeSlots[slot] = group.m_iKind == trees::PINE ? pines.begin()[i++] : apricot;
+            }
+    };
+    markStill({true, false, true}, true);
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true, treeShare::near), (S{"7 full 600 1.000 trees 1+1"}));
     EXPECT_EQ(plan(RENDER_PASS_MAIN, false, treeShare::far),
-              (S{"0 full 600 1.000", "0 full 1800 1.000", "0 full 2500 1.000", "7 full 600 1.000", "7 full 1800 1.000",
-                 "7 full 2500 1.000"}));
+              (S{"0 full 600 1.000", "0 full 1800 1.000", "0 full 2500 1.000", "7 full 600 1.000 trees 0+1",
+                 "7 full 600 1.000 trees 2+1", "7 full 1800 1.000", "7 full 2500 1.000"}));
+    markStill({false, true, true}, false);
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true, treeShare::near), (S{"0 full 600 1.000", "7 full 600 1.000 trees 0+1"}));
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true, treeShare::far)[1], "7 full 600 1.000 trees 1+2");
+    EXPECT_EQ(plan(RENDER_PASS_MAIN, true)[2], "7 full 600 1.000") << "the whole plan splits no group";
+    markStill({true, true, true}, true);
+    EXPECT_TRUE(plan(RENDER_PASS_MAIN, true, treeShare::near).empty()) << "a chunk still throughout";
 }
 
-// A chunk nearer than the fade stands still when none of its trees sways by
-// a pixel where it stands, seen at 720 rows: the pine's top, 80 up, swings
-// 0.14 units at scale 1, a pixel some 76 units away.
-TEST_F(TreeDrawPlan, AChunkStandsStillWhenNoTreeOfItSwaysAPixel)
+// A tree nearer than the fade stands still when it sways by less than a
+// pixel where it stands, seen at 720 rows: the pine's top, 80 up, swings
+// 0.14 units at scale 1, a pixel some 76 units away. A chunk holding any
+// still tree is marked, whatever its other trees do.
+TEST_F(TreeDrawPlan, ATreeStandsStillWhenItSwaysLessThanAPixel)
 {
     w().m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 16.0f / 9.0f);
     w().m_renderLimits.iRenderHeight = 720;
@@ -354,18 +380,18 @@ TEST_F(TreeDrawPlan, AChunkStandsStillWhenNoTreeOfItSwaysAPixel)
         std::vector<std::pair<float, float>> distanceAndScale;
         int kind;
         bool visible;
-        bool still;
+        const char* still; // each tree's mark, in the order planted
     } cases[] = {
-        {"a pine 400 away", {{400.0f, 1.0f}}, trees::PINE, true, true},
-        {"a pine 60 away", {{60.0f, 1.0f}}, trees::PINE, true, false},
-        {"a pine of three times the size 200 away", {{200.0f, 3.0f}}, trees::PINE, true, false},
+        {"a pine 400 away", {{400.0f, 1.0f}}, trees::PINE, true, "1"},
+        {"a pine 60 away", {{60.0f, 1.0f}}, trees::PINE, true, "0"},
+        {"a pine of three times the size 200 away", {{200.0f, 3.0f}}, trees::PINE, true, "0"},
         {"one pine 60 away among others 600 away",
          {{600.0f, 1.0f}, {60.0f, 1.0f}, {620.0f, 1.0f}},
          trees::PINE,
          true,
-         false},
-        {"a pine 400 away out of view", {{400.0f, 1.0f}}, trees::PINE, false, false},
-        {"a kind whose model's vertices are not held", {{600.0f, 1.0f}}, 0, true, false},
+         "101"},
+        {"a pine 400 away out of view", {{400.0f, 1.0f}}, trees::PINE, false, "0"},
+        {"a kind whose model's vertices are not held", {{600.0f, 1.0f}}, 0, true, "0"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -374,14 +400,25 @@ TEST_F(TreeDrawPlan, AChunkStandsStillWhenNoTreeOfItSwaysAPixel)
         const vec3 stand(5000.0f, 5.0f, -5000.0f + 700.0f * static_cast<float>(i));
         terrainChunk& chunk = w().m_aChunks[w().getTerrainChunkIndex(stand)];
         w().m_vEyePos = stand - vec3(50.0f, 0, 0);
-        for (const auto& [distance, scale] : c.distanceAndScale)
-            ASSERT_NE(plant(w().m_vEyePos + vec3(distance, 0, 0), c.kind, scale), nullptr);
+        std::vector<const TreeInstance*> planted;
+        for (const auto& [distance, scale] : c.distanceAndScale) {
+            planted.push_back(plant(w().m_vEyePos + vec3(distance, 0, 0), c.kind, scale));
+            ASSERT_NE(planted.back(), nullptr);
+        }
         chunk.m_bVisible = c.visible;
         chunk.m_flCameraDist = 500.0f;
-        markStillTreeChunks(w(), true);
-        EXPECT_EQ(w().m_aStillTreeChunks.count(), c.still ? 1u : 0u);
-        markStillTreeChunks(w(), false);
+        markStillTrees(w(), true);
+        std::string marks;
+        for (const TreeInstance* t : planted) {
+            const auto slot = static_cast<size_t>(t->m_iSlot);
+            marks += slot < w().m_aStillTreeSlots.size() && w().m_aStillTreeSlots[slot] ? '1' : '0';
+        }
+        EXPECT_EQ(marks, c.still);
+        EXPECT_EQ(w().m_aStillTreeChunks.count(), std::string(c.still).find('1') != std::string::npos ? 1u : 0u);
+        markStillTrees(w(), false);
         EXPECT_TRUE(w().m_aStillTreeChunks.none());
+        EXPECT_TRUE(
+            std::none_of(w().m_aStillTreeSlots.begin(), w().m_aStillTreeSlots.end(), [](uint8_t m) { return m != 0; }));
         chunk.m_bVisible = false;
     }
 }
