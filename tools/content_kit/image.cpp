@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace content {
 
@@ -23,15 +25,47 @@ float distanceToSegment(float px, float py, float x0, float y0, float x1, float 
     return std::sqrt(ex * ex + ey * ey);
 }
 
+void checkImageShape(int width, int height, int channels)
+{
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4))
+        throw std::invalid_argument("image must have a positive size and 3 or 4 channels");
+}
+
+// The byte every channel of c holds, when they all hold the same one.
+std::optional<std::uint8_t> repeatedChannelByte(Colour c, int channels)
+{
+    if (c.r == c.g && c.g == c.b && (channels == 3 || c.b == c.a)) return c.r;
+    return std::nullopt;
+}
+
 } // namespace
 
 Image::Image(int width, int height, int channels, Colour fillColour)
     : m_iWidth(width), m_iHeight(height), m_iChannels(channels)
 {
-    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4))
-        throw std::invalid_argument("image must have a positive size and 3 or 4 channels");
-    m_aPixels.resize(static_cast<std::size_t>(width) * height * channels);
+    checkImageShape(width, height, channels);
+    const std::size_t size = static_cast<std::size_t>(width) * height * channels;
+    // A colour of one repeated byte is written in the allocation's own pass,
+    // not after a pass of zeros.
+    if (std::optional<std::uint8_t> byte = repeatedChannelByte(fillColour, channels)) {
+        m_aPixels.assign(size, *byte);
+        return;
+    }
+    m_aPixels.resize(size);
     fill(fillColour);
+}
+
+Image Image::ofTexels(int width, int height, int channels, std::vector<std::uint8_t> pixels)
+{
+    return Image(texelsTag{}, width, height, channels, std::move(pixels));
+}
+
+Image::Image(texelsTag, int width, int height, int channels, std::vector<std::uint8_t> pixels)
+    : m_iWidth(width), m_iHeight(height), m_iChannels(channels), m_aPixels(std::move(pixels))
+{
+    checkImageShape(width, height, channels);
+    if (m_aPixels.size() != static_cast<std::size_t>(width) * height * channels)
+        throw std::invalid_argument("image texels do not match its size");
 }
 
 void Image::blend(int x, int y, Colour c, float coverage)
@@ -48,12 +82,12 @@ void Image::fill(Colour c)
 {
     // The large layers start from a fill: one pixel is copied out over the
     // whole buffer rather than set one by one.
-    const std::uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
-    const std::size_t stride = static_cast<std::size_t>(m_iChannels);
-    if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && (stride == 3 || pixel[2] == pixel[3])) {
-        std::fill(m_aPixels.begin(), m_aPixels.end(), pixel[0]);
+    if (std::optional<std::uint8_t> byte = repeatedChannelByte(c, m_iChannels)) {
+        std::fill(m_aPixels.begin(), m_aPixels.end(), *byte);
         return;
     }
+    const std::uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
+    const std::size_t stride = static_cast<std::size_t>(m_iChannels);
     for (std::size_t at = 0; at < m_aPixels.size(); at += stride) std::copy_n(pixel, stride, m_aPixels.begin() + at);
 }
 

@@ -14,6 +14,9 @@ struct Colour {
 class Image {
 public:
     Image(int width, int height, int channels, Colour fill = {});
+    // Takes rows of texels already laid out as this class keeps them (top row
+    // first, channels interleaved), as a decoder writes them.
+    static Image ofTexels(int width, int height, int channels, std::vector<std::uint8_t> pixels);
 
     int width() const { return m_iWidth; }
     int height() const { return m_iHeight; }
@@ -52,6 +55,9 @@ public:
     void fillPolygon(const std::vector<float>& xy, Colour c);
 
 private:
+    struct texelsTag {};
+    Image(texelsTag, int width, int height, int channels, std::vector<std::uint8_t> pixels);
+
     std::size_t offset(int x, int y) const { return (static_cast<std::size_t>(y) * m_iWidth + x) * m_iChannels; }
 
     int m_iWidth;

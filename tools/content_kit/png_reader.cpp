@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -80,13 +81,8 @@ std::optional<DecodedPng> readPng(const std::filesystem::path& path, std::string
             error = path.string() + " is damaged";
             return std::nullopt;
         }
-        Image image(result.width, result.height, channels);
-        for (int y = 0; y < result.height; ++y)
-            for (int x = 0; x < result.width; ++x) {
-                const std::uint8_t* p = &pixels[y * stride + static_cast<std::size_t>(x) * channels];
-                image.set(x, y, {p[0], p[1], p[2], channels == 4 ? p[3] : std::uint8_t(255)});
-            }
-        result.image = std::move(image);
+        // The decoded rows are laid out as an image keeps them.
+        result.image = Image::ofTexels(result.width, result.height, channels, std::move(pixels));
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return result;
