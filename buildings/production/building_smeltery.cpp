@@ -13,6 +13,7 @@
 #include "buildings/record_fields.h"
 #include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
+#include "buildings/yard_rules.h"
 #include "core/archive.h"
 #include "core/calendar.h"
 #include "core/log.h"
@@ -219,15 +220,9 @@ chunk_array<chunk_array<vec3>> building_smeltery::getGroundOutlines()
     chunk_array<vec3> dam;
     for (const vec3& p : {vec3(60, 0, -5), vec3(60, 0, -40), vec3(reach, 0, -40), vec3(reach, 0, -5)})
         dam.push(m_matWorld.transformPoint(p));
-    // Clockwise in the ground plane, as the outlines are.
-    float area = 0.0f;
-    for (int i = 0; i < dam.size(); ++i) {
-        const vec3& a = dam[i];
-        const vec3& b = dam[(i + 1) % dam.size()];
-        area += a.x * b.z - b.x * a.z;
-    }
-    if (area > 0.0f) std::reverse(dam.begin(), dam.end());
-    outlines.push(dam);
+    // A mirrored works turns the corners round; the ground claims and the
+    // placement checks read clockwise outlines only.
+    outlines.push(clockwiseOutline(dam));
     return outlines;
 }
 

@@ -19,6 +19,7 @@
 #include "buildings/production/building_watermill.h"
 #include "buildings/production/building_windmill.h"
 #include "buildings/production/river_bank.h"
+#include "core/geometry.h"
 #include "ent/citizen.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
@@ -553,6 +554,23 @@ TEST_F(Smeltery, ATakeOutHoldsItsIronAndIronSmeltedMeanwhileStays)
     const std::shared_ptr<ai::task> rest = s->getNextTask(second);
     ASSERT_TRUE(millHasStep(rest, ai::action::TAKE_OUT_IRON));
     EXPECT_FLOAT_EQ(rest->m_aActions[1]->m_flAmount, 70.0f);
+}
+
+TEST_F(Smeltery, TheDamClaimsItsGroundWhicheverWayTheWorksFaces)
+{
+    for (const bool mirrored : {false, true})
+        for (const float angle : {0.0f, 90.0f, 200.0f}) {
+            SCOPED_TRACE(std::string(mirrored ? "mirrored, " : "") + std::to_string(angle));
+            auto* s = place<building_smeltery>("building_smeltery", vec3(300, 0, 300));
+            s->m_bMirrored = mirrored;
+            s->setRotation(angle);
+            s->m_iDamSegments = 2;
+            const chunk_array<chunk_array<vec3>> ground = s->getGroundOutlines();
+            for (const chunk_array<vec3>& outline : ground) EXPECT_TRUE(isPolygonClockwise(outline));
+            // The middle of the two segments' dam, between its two long sides.
+            const vec3 dam = s->m_matWorld.transformPoint(vec3(60.0f + building_smeltery::DAM_SEGMENT, 0, -22.5f));
+            EXPECT_TRUE(pointInAnyPolygon(dam, ground));
+        }
 }
 
 TEST_F(Smeltery, StatusTextsNameWinterOreAndCharcoal)
