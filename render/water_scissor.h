@@ -6,7 +6,7 @@
 // shows. The part of the window where it can show is the picture of the
 // chunks that dip into the water, with their neighbours (the ground's far
 // mip levels mix their heights at the border), and of the plane beyond the
-// grid while a chunk at its rim dips into the water too.
+// grid, always, since no chunk's heights say where it is dry.
 
 #include <bitset>
 
