@@ -18,7 +18,8 @@
 // player opens lets the world run a few dozen of them), tick_cpu_* the same
 // ticks in the process's processor time, which a loaded machine leaves
 // alone; frame_mean_ms and frame_p99_ms time each frame with the player's
-// part around it.
+// part around it. nav_wait_ticks counts the ticks that waited for a path
+// answer not yet given, nav_waited_s and nav_wait_longest_ms the wait.
 //
 // BM_KeptTownTicks, listed while the kept level06 town is there, loads it
 // as the main menu's Load does and times its ticks, VADREL_KEPT_TICKS of
@@ -145,6 +146,9 @@ void BM_TownYears(benchmark::State& state)
         reportTimes(state, "tick_cpu", ticks.m_aProcessor);
         state.counters["ticks"] = static_cast<double>(ticks.m_aWall.size());
         state.counters["population"] = w.countCitizens();
+        state.counters["nav_wait_ticks"] = static_cast<double>(w.m_navWaits.iWaits);
+        state.counters["nav_waited_s"] = w.m_navWaits.dSecondsWaited;
+        state.counters["nav_wait_longest_ms"] = w.m_navWaits.dLongestWait * 1000.0;
         if (std::getenv("VADREL_TOWN_KEEP")) keepTheTown(run, level);
     }
 }
