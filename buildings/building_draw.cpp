@@ -314,7 +314,7 @@ void building::drawConstructionFlag(const mat4&, const mat4&)
 {
     const int index = gFlag.index();
     if (index < 0) return;
-    const float t = getTime();
+    const float t = static_cast<float>(gpWorld->realSeconds());
     const mat4 turn = rotationY(gpWorld->m_flWindAngle);
     mat4 bones[3];
     for (int k = 1; k <= m_aFootprintSamples.size(); ++k) {

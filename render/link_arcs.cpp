@@ -122,7 +122,7 @@ void uiMapView::drawDottedArcs(const chunk_array<vec3>& points, bool pairs, bool
     if (points.size() < 2) return;
     float phase = 0.0f;
     if (moving) {
-        const float steps = getTime() * kDotStepsPerSecond;
+        const float steps = static_cast<float>(realSeconds()) * kDotStepsPerSecond;
         phase = steps - std::floor(steps);
     }
     buildDottedArcs(points, pairs, phase, m_aDotPositions);

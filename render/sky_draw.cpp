@@ -130,7 +130,7 @@ void uiMapView::drawWater()
     const waterLocations& l = m_waterLocations;
     glUseProgram(m_iWaterProgram);
     glUniform3f(l.m_iEyePos, m_vEyePos.x, m_vEyePos.y, m_vEyePos.z);
-    glUniform1f(l.m_iTime, getTime());
+    glUniform1f(l.m_iTime, static_cast<float>(realSeconds()));
     glUniform1f(l.m_iSnowAmount, m_flSnowAmount);
     glUniform1i(l.m_iSnowMelt, m_iSnowMelting);
     glUniformMatrix4fv(l.m_iMVP, 1, GL_FALSE, m_matViewProj.m);

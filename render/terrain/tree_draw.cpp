@@ -371,7 +371,7 @@ void uiMapView::drawTrees(const mat4& viewProj, const mat4& shadowBias, int pass
     const treeDepthLocations& dl = m_treeDepthLocations;
     const float gameTime = static_cast<float>(getGameTime());
     // The far share stands still: one pose, whatever the clock.
-    const float clock = share == treeShare::far ? 0.0f : getTime();
+    const float clock = share == treeShare::far ? 0.0f : static_cast<float>(realSeconds());
     litTreePrograms lit(*this, viewProj, shadowBias, lowPass ? 0 : pass, clock);
     if (depth) {
         glUseProgram(m_iTreesDepthProgram);
