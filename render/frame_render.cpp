@@ -15,6 +15,7 @@
 #include "render/camera.h"
 #include "render/frame_pass_timer.h"
 #include "render/frame_scene.h"
+#include "render/ground_cover_draw.h"
 #include "render/kept_ground.h"
 #include "render/programs/object_program.h"
 #include "render/programs/program_builder.h"
@@ -346,10 +347,10 @@ void drawFoam(uiMapView& w, const mat4& viewProj)
         if (e && e->m_bVisible) e->drawFoam(viewProj, w.m_mShadowBias);
 }
 
-// The sky, the sun, the ground and the far trees: the part of the scene
-// that may be kept between frames. The wells stand in it unless the picture
-// is kept: their sweeps swing, so it then holds only their masks, and they
-// are drawn over it.
+// The sky, the sun, the ground, the far trees and, before any level, the
+// wild plants: the part of the scene that may be kept between frames. The
+// wells stand in it unless the picture is kept: their sweeps swing, so it
+// then holds only their masks, and they are drawn over it.
 void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj, bool wellsOver)
 {
     markFramePass("sky");
@@ -375,8 +376,13 @@ void drawGround(uiMapView& w, frameScene& scene, bool post, const mat4& viewProj
     if (w.m_bFarTreesWithGround) {
         markFramePass("far trees");
         scene.drawFarTrees(viewProj, w.m_mShadowBias);
-        // What the trees bound over the ground's and the scene's units, as a
-        // frame that copies the kept picture finds them.
+        // After the trees, as the ground cover draws them.
+        if (wildPlantsKeptWithGround(w)) {
+            markFramePass("wild plants");
+            drawWildPlants(w, viewProj, w.m_mShadowBias, RENDER_PASS_MAIN);
+        }
+        // What the trees and the plants bound over the ground's and the
+        // scene's units, as a frame that copies the kept picture finds them.
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         bindGroundTextures(w);
         bindSceneTextures(w);

@@ -130,13 +130,30 @@ groundCoverSteps planGroundCover(const uiMapView& w, int pass)
     s.m_bYardAids = w.m_bEditingYard;
     s.m_bFullingMarker = showsFullingMarker(w);
     const bool plants = gbDrawPlants && pass != RENDER_PASS_LOW_SHADOW;
+    // The main view's plants may stand in the kept picture already.
+    const bool kept = pass == RENDER_PASS_MAIN && wildPlantsKeptWithGround(w);
     s.m_bWildPlants =
-        plants && (pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
+        plants && !kept && (pass == RENDER_PASS_SHADOW || pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
     s.m_bGrassAndFlowers = plants && gbDrawGrass && (pass == RENDER_PASS_MAIN || pass == RENDER_PASS_REFLECTION);
     // The windmills' sails turn in every pass but the shadow maps; switching
     // the plants off leaves them be, the far shadow map never has them.
     s.m_bWindmillExtras = pass != RENDER_PASS_SHADOW && pass != RENDER_PASS_LOW_SHADOW;
     return s;
+}
+
+// The ground is kept only in a frame's main view (m_bFarTreesWithGround is
+// set only there, and only while the trees are drawn). Kept, the plants come
+// before what the frame draws over the picture, which the ground cover draws
+// before them: a well, an entity, a field or the ghost's aids behind a plant
+// would hide behind its soft edge, and the water would cover the part of a
+// reed's stem below the waterline, which it leaves in sight. Before any
+// level none of those stands, and the main menu's camera sees the water and
+// the reeds only far off: the kept plants show the picture drawn after the
+// water but for a colour step in a few pixels.
+bool wildPlantsKeptWithGround(const uiMapView& w)
+{
+    return w.m_bFarTreesWithGround && !w.m_bLevelStarted && w.m_aEnts.isEmpty() && gbDrawPlants && gbOptimizePlants &&
+           w.m_iPlantsProgram != 0;
 }
 
 bool ownerDrawnInPass(const ent::base& e, int pass)
@@ -293,6 +310,8 @@ void drawFullingMarker(uiMapView& w, const mat4& viewProj)
     glEnable(GL_CULL_FACE);
 }
 
+} // namespace
+
 void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, int pass)
 {
     if (w.m_iPlantsProgram == 0) return;
@@ -348,6 +367,8 @@ void drawWildPlants(uiMapView& w, const mat4& viewProj, const mat4& shadowBias, 
     }
     glDepthMask(GL_TRUE);
 }
+
+namespace {
 
 void bindGrassGround(uiMapView& w)
 {

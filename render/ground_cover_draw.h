@@ -51,6 +51,13 @@ struct groundCoverSteps {
 };
 groundCoverSteps planGroundCover(const uiMapView& world, int pass);
 
+// Whether the main view's wild plants are kept with the ground between
+// frames (render/kept_ground.*): they never move, and before any level
+// only the water and the swaying trees are drawn over the kept picture.
+bool wildPlantsKeptWithGround(const uiMapView& world);
+// The wild plants of a pass, group by group over the chunks it sees.
+void drawWildPlants(uiMapView& world, const mat4& viewProj, const mat4& shadowBias, int pass);
+
 // Whether a field, garden or hop garden owner is drawn in the pass.
 bool ownerDrawnInPass(const ent::base& owner, int pass);
 bool windmillDrawnInPass(const ent::base& windmill, int pass);

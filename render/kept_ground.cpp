@@ -9,7 +9,9 @@
 #include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
 #include "render/gl_context.h"
+#include "render/ground_cover_draw.h"
 #include "render/render_targets.h"
+#include "render/terrain/plant_instances.h"
 #include "render/terrain/tree_draw.h"
 #include "render/terrain_draw.h"
 #include "settings/settings.h"
@@ -218,6 +220,16 @@ void addFarTrees(keptGroundInputs& in, const uiMapView& w)
     addIds(in, {w.m_iTreeGroupCount, gbUseTreeLods, gSettings.iTextureQuality, gSettings.bAnisotropic});
 }
 
+// The wild plants kept with the ground follow the greenery's season, their
+// records and the textures the settings pick; the view, the water's colour
+// and the ground they stand on are inputs of the ground already.
+void addWildPlants(keptGroundInputs& in, const uiMapView& w)
+{
+    addSeasonAmount(in, w.m_flGreenAmount);
+    addCount(in, plantGroupChanges());
+    addIds(in, {gSettings.iTextureQuality, gSettings.bAnisotropic});
+}
+
 } // namespace
 
 keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
@@ -253,6 +265,9 @@ keptGroundInputs keptGroundInputsOf(uiMapView& w, bool post)
     addIds(in, {post, gSettings.bMultisampling, gSettings.iShadowQuality, w.m_bDrawHiShadow, w.m_bDrawLoShadow});
     in.add(w.m_bFarTreesWithGround ? 1.0f : 0.0f);
     if (w.m_bFarTreesWithGround) addFarTrees(in, w);
+    const bool plants = wildPlantsKeptWithGround(w);
+    in.add(plants ? 1.0f : 0.0f);
+    if (plants) addWildPlants(in, w);
     return in;
 }
 

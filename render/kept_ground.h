@@ -6,7 +6,8 @@
 // Without shadows (those of the swaying trees and the walking people move
 // over the ground) the frame keeps the picture of the sky, the ground and
 // the far trees (drawn without their sway, a fraction of a pixel there),
-// colour and depth, and as long as nothing they are drawn from changes it
+// before any level with the wild plants (which never move), colour and
+// depth, and as long as nothing they are drawn from changes it
 // copies the picture back in place of drawing them, then draws what moves
 // over it, the wells among it (their sweeps swing): on a software driver
 // the ground and the far trees cost some forty full-screen quads, the copy

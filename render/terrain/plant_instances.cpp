@@ -1,6 +1,7 @@
 #include "render/terrain/plant_instances.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -17,8 +18,16 @@ int plantGroupForHeight(float height)
     return PLANTS_WATER;
 }
 
+namespace {
+// A level may be made on another thread than the one drawing.
+std::atomic<uint64_t> gPlantGroupChanges{0};
+} // namespace
+
+uint64_t plantGroupChanges() { return gPlantGroupChanges; }
+
 void clearPlantGroups(uiMapView& world)
 {
+    ++gPlantGroupChanges;
     for (terrainChunk& chunk : world.m_aChunks) {
         for (chunk_array<plantInstance>& group : chunk.m_aPlantGroups) group.clear();
         for (int& run : chunk.m_aiPlantRuns) run = 0;
@@ -66,6 +75,7 @@ int chunkOf(const std::vector<int>& byCell, const vec3& point)
 
 void uiMapView::createPlants()
 {
+    ++gPlantGroupChanges;
     const std::vector<int> byCell = chunksByCell(m_aChunks);
     if (m_aPlantPoints)
         for (int i = 0; i < m_iPlantPointCount; ++i) {

@@ -5,6 +5,8 @@
 // uploads every group's runs; the ground cover pass draws one instanced
 // call per group and visible chunk.
 
+#include <cstdint>
+
 #include "world/terrain/terrain_grid.h"
 
 class uiMapView;
@@ -27,3 +29,7 @@ int plantGroupForHeight(float height);
 // Empties every chunk's groups and runs; the buffer keeps its old records
 // until the next level overwrites them.
 void clearPlantGroups(uiMapView& world);
+
+// Counts every change of any world's plant groups (emptied, filled): a
+// picture of the plants drawn before one is not shown after it.
+uint64_t plantGroupChanges();

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "assets/model.h"
 #include "assets/model_loader.h"
 #include "platform/gl_functions.h"
+#include "render/frame_pass_timer.h"
 #include "render/frame_render.h"
+#include "render/ground_cover_draw.h"
 #include "render/model_buffers.h"
+#include "settings/settings.h"
+#include "tests/render/frame_picture.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/offscreen_gl_context.h"
 #include "tests/support/test_paths.h"
@@ -81,7 +87,7 @@ protected:
 
     // Looking down over x 0..120 and z 0..300 of the chunk at the middle of
     // the map: far ground higher up the picture.
-    int drawFrame(float groundHeight)
+    static mat4 lookingDown(float groundHeight)
     {
         mat4 view;
         view[0] = 2.0f / 120.0f;
@@ -90,6 +96,12 @@ protected:
         view[10] = 0.001f;
         view[12] = -1.0f;
         view[13] = -1.0f - groundHeight * 0.06f + 0.1f;
+        return view;
+    }
+
+    int drawFrame(float groundHeight)
+    {
+        const mat4 view = lookingDown(groundHeight);
         glViewport(0, 0, kFrameSide, kFrameSide);
         glClearColor(0.45f, 0.38f, 0.25f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -119,6 +131,17 @@ protected:
         return covered;
     }
 
+    // Reeds along the shore at height 1 and lilies on the water before it.
+    void plantShore()
+    {
+        for (int i = 0; i < 12; ++i) {
+            const float x = 8.0f + 9.0f * static_cast<float>(i);
+            w().m_aPlantPoints[w().m_iPlantPointCount++].m_vPosition = vec3(x, 1.0f, 40.0f + 7.0f * (i % 3));
+            w().m_aPlantPoints[w().m_iPlantPointCount++].m_vPosition = vec3(x + 3.0f, -20.0f, 10.0f + 5.0f * (i % 2));
+        }
+        w().createPlants();
+    }
+
     headlessMapView h;
     std::filesystem::path m_previous;
     GLuint m_iGround = 0;
@@ -127,12 +150,7 @@ protected:
 
 TEST_F(GroundCoverFrames, AShoreWithReedsAndLilies)
 {
-    for (int i = 0; i < 12; ++i) {
-        const float x = 8.0f + 9.0f * static_cast<float>(i);
-        w().m_aPlantPoints[w().m_iPlantPointCount++].m_vPosition = vec3(x, 1.0f, 40.0f + 7.0f * (i % 3));
-        w().m_aPlantPoints[w().m_iPlantPointCount++].m_vPosition = vec3(x + 3.0f, -20.0f, 10.0f + 5.0f * (i % 2));
-    }
-    w().createPlants();
+    plantShore();
     groundAt(1.0f);
     w().m_flGreenAmount = 1.0f;
     EXPECT_EQ(drawFrame(1.0f), GL_NO_ERROR);
@@ -151,6 +169,103 @@ TEST_F(GroundCoverFrames, AMeadowInSummerAndInAutumn)
     w().m_flGrassHeightDecrease2 = 2.0f;
     EXPECT_EQ(drawFrame(12.0f), GL_NO_ERROR);
     EXPECT_GT(keepFrame("ground_cover_meadow_autumn"), kFrameSide * kFrameSide / 8);
+}
+
+// Before any level the frame keeps the wild plants (they never move) in the
+// picture of its ground under the first-start settings: new plants or the
+// greenery turning by a colour step draw it anew, and a frame that copies it
+// shows what the frame that drew them showed, pixel for pixel. Once a level
+// runs or an entity stands, the plants are drawn over the kept picture every
+// frame, as the ground cover draws them, and the copy still shows the frame
+// drawn.
+TEST_F(GroundCoverFrames, WildPlantsAreKeptWithTheGroundOnlyBeforeAnyLevel)
+{
+    const settings saved = gSettings;
+    gSettings.iShadowQuality = 0;
+    gSettings.bBloom = false;
+    gSettings.bMultisampling = false;
+    plantShore();
+    groundAt(1.0f);
+    uiMapView& world = w();
+    world.m_flGreenAmount = 1.0f;
+    // The ground is kept with the far trees: none stand here.
+    world.m_bDrawTrees = true;
+    world.m_renderLimits.iRenderWidth = world.m_renderLimits.iRenderHeight = kFrameSide;
+    world.m_matViewProj = lookingDown(1.0f);
+    const auto frame = [&] {
+        framePassTimer timer;
+        timer.begin();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        world.renderFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        return timer.end();
+    };
+    const auto ran = [](const std::vector<framePassCost>& passes, const char* name) {
+        return std::any_of(passes.begin(), passes.end(), [&](const framePassCost& p) { return p.m_sPass == name; });
+    };
+    gbDrawPlants = false;
+    frame();
+    const content::Image bare = readWindowPicture(kFrameSide, kFrameSide);
+    gbDrawPlants = true;
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool drawnAgain;
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"the plants made anew", [&] { world.createPlants(); }, true},
+        {"the greenery turned", [&] { world.m_flGreenAmount = 0.5f; }, true},
+        {"the greenery moved on by a tenth of a colour step", [&] { world.m_flGreenAmount += 0.1f / 512.0f; }, false},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        world.m_flGreenAmount = 1.0f;
+        frame();
+        ASSERT_TRUE(ran(frame(), "main scene / kept ground"));
+        c.change();
+        const std::vector<framePassCost> passes = frame();
+        EXPECT_EQ(ran(passes, "main scene / wild plants"), c.drawnAgain);
+        EXPECT_NE(ran(passes, "main scene / kept ground"), c.drawnAgain);
+    }
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        bool kept;
+    } worlds[] = {
+        {"before any level", [] {}, true},
+        {"a level started", [&] { world.m_bLevelStarted = true; }, false},
+        {"an entity standing",
+         [&] {
+             world.m_bLevelStarted = false;
+             h.spawn(new testEntity);
+         },
+         false},
+    };
+    for (const auto& c : worlds) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        world.m_keptGround.m_bHeld = false;
+        const std::vector<framePassCost> drawing = frame();
+        EXPECT_TRUE(ran(drawing, "main scene / wild plants"));
+        const content::Image drawn = readWindowPicture(kFrameSide, kFrameSide);
+        int plantPixels = 0;
+        for (int y = 0; y < kFrameSide; ++y)
+            for (int x = 0; x < kFrameSide; ++x) {
+                const content::Colour a = drawn.get(x, y), b = bare.get(x, y);
+                plantPixels += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_GT(plantPixels, kFrameSide * 4) << "the plants show";
+        const std::vector<framePassCost> copying = frame();
+        ASSERT_TRUE(ran(copying, "main scene / kept ground"));
+        EXPECT_NE(ran(copying, "main scene / wild plants"), c.kept);
+        EXPECT_TRUE(readWindowPicture(kFrameSide, kFrameSide).pixels() == drawn.pixels())
+            << "the copy shows the frame drawn";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    gSettings = saved;
 }
 
 } // namespace
