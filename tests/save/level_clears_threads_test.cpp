@@ -24,7 +24,9 @@ constexpr int kClears = 100;
 #else
 constexpr int kClears = 1000;
 #endif
-constexpr auto kWatchdogLimit = std::chrono::minutes(4);
+// No single clear ever takes this long, however slow the machine: each
+// takes milliseconds.
+constexpr auto kStepLimit = std::chrono::minutes(4);
 
 using walker = testWalker;
 
@@ -33,20 +35,12 @@ public:
     const char* className() const override { return "test_wall_builder"; }
 };
 
-// Ends the process when the guarded run takes longer than it ever should: a
-// hang cannot be failed any other way.
+// Ends the process when a guarded step does not end: a hang cannot be
+// failed any other way. It watches each step, not the whole run, so that a
+// busy machine, which slows every step alike, never trips it.
 class watchdog {
 public:
-    explicit watchdog(const char* what)
-        : m_thread([this, what] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_cv.wait_for(lock, kWatchdogLimit, [this] { return m_bDone; })) {
-                  std::fprintf(stderr, "watchdog: %s hangs\n", what);
-                  std::abort();
-              }
-          })
-    {
-    }
+    explicit watchdog(const char* what) : m_thread([this, what] { watch(what); }) {}
     ~watchdog()
     {
         {
@@ -57,10 +51,30 @@ public:
         m_thread.join();
     }
 
+    void stepEnded()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_iSteps;
+    }
+
 private:
+    void watch(const char* what)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            const long long seen = m_iSteps;
+            if (m_cv.wait_for(lock, kStepLimit, [this] { return m_bDone; })) return;
+            if (m_iSteps == seen) {
+                std::fprintf(stderr, "watchdog: %s hangs after %lld steps\n", what, seen);
+                std::abort();
+            }
+        }
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_bDone = false;
+    long long m_iSteps = 0;
     std::thread m_thread;
 };
 
@@ -104,6 +118,7 @@ TEST(LevelClearsThreads, RepeatedClearsWithRequestsInFlightNeverHang)
         w.clearLevel();
         ASSERT_TRUE(w.m_aNodes.isEmpty() && w.m_aEnts.isEmpty() && w.m_qNavRequests.empty()) << "clear " << i;
         ASSERT_NE(w.m_pNavThread, nullptr) << "clear " << i;
+        guard.stepEnded();
     }
 }
 
