@@ -175,7 +175,9 @@ public:
 // that only save from a running level, or only read files the game refuses,
 // leave it as they found it and share one start of each kind; a test that
 // goes on to change the level (a frame more, a game loaded into it) is its
-// last user, and the next test starts it afresh.
+// last user, and the next test starts it afresh. The sharers stand together
+// in the file, the last user after them, and no other game is made while a
+// shared one is kept.
 class SavedGameThreads : public ::testing::Test {
 protected:
     enum class startKind { level, campAfterTenFrames };
@@ -397,50 +399,6 @@ TEST_F(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     EXPECT_TRUE(g.saved("after.save") == before) << "a refused load leaves the game as it was";
 }
 
-// A tree's state and the class it was saved as disagree, or its state is one
-// the game never sets: the tree loads, with a warning, in a state it can have.
-TEST_F(SavedGameThreads, ATreesStrayStateOrClassLoadsRepairedWithAWarning)
-{
-    savedGameWorld g;
-    uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
-    g.h.tick(2);
-    ASSERT_GE(w.m_aTrees.size(), 3);
-    w.saveGame(wstr(u"trees.save"));
-    std::vector<char> bytes = g.saved("trees.save");
-    const std::string tag = "placed_trees";
-    const auto from = bytes.begin() + saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
-    const auto it = std::search(from, bytes.end(), tag.begin(), tag.end());
-    ASSERT_NE(it, bytes.end());
-    const size_t first = static_cast<size_t>(it - bytes.begin()) + tag.size() + 4;
-    const auto field = [&](int tree, size_t at) { return &bytes[first + static_cast<size_t>(tree) * 56 + at]; };
-    const auto get = [&](int tree, size_t at) {
-        int32_t v;
-        std::memcpy(&v, field(tree, at), 4);
-        return v;
-    };
-    const auto set = [&](int tree, size_t at, int32_t v) { std::memcpy(field(tree, at), &v, 4); };
-    constexpr size_t STATE = 32, CLASS = 40;
-    EXPECT_EQ(get(0, CLASS), get(0, STATE)) << "a tree is saved as the class of its state";
-    const int32_t kept = get(1, STATE);
-    set(0, STATE, 99);
-    set(0, CLASS, TreeInstance::PLANTED);
-    set(1, CLASS, 42);
-    set(2, STATE, -3);
-    set(2, CLASS, 77);
-    writeBytes(g.save("stray.save"), bytes);
-
-    bool loaded = false;
-    const std::string log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"stray.save")); });
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(w.m_aTrees[0]->m_iState, TreeInstance::PLANTED) << "an unknown state takes the saved class";
-    EXPECT_EQ(w.m_aTrees[1]->m_iState, kept) << "a known state stays";
-    EXPECT_EQ(w.m_aTrees[2]->m_iState, TreeInstance::WILD) << "with neither known the tree is wild";
-    for (const char* line : {"WARNING: saved tree 0 ", "WARNING: saved tree 1 ", "WARNING: saved tree 2 "})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("WARNING: saved tree 3 "), std::string::npos);
-}
-
 // Reads a file of the save folder as the loader's first pass does.
 bool readsThrough(const fs::path& path)
 {
@@ -538,6 +496,50 @@ TEST_F(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
         }
         for (int64_t at : places) poke(at, whole[static_cast<size_t>(at)]);
     }
+}
+
+// A tree's state and the class it was saved as disagree, or its state is one
+// the game never sets: the tree loads, with a warning, in a state it can have.
+TEST_F(SavedGameThreads, ATreesStrayStateOrClassLoadsRepairedWithAWarning)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    g.h.tick(2);
+    ASSERT_GE(w.m_aTrees.size(), 3);
+    w.saveGame(wstr(u"trees.save"));
+    std::vector<char> bytes = g.saved("trees.save");
+    const std::string tag = "placed_trees";
+    const auto from = bytes.begin() + saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
+    const auto it = std::search(from, bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(it, bytes.end());
+    const size_t first = static_cast<size_t>(it - bytes.begin()) + tag.size() + 4;
+    const auto field = [&](int tree, size_t at) { return &bytes[first + static_cast<size_t>(tree) * 56 + at]; };
+    const auto get = [&](int tree, size_t at) {
+        int32_t v;
+        std::memcpy(&v, field(tree, at), 4);
+        return v;
+    };
+    const auto set = [&](int tree, size_t at, int32_t v) { std::memcpy(field(tree, at), &v, 4); };
+    constexpr size_t STATE = 32, CLASS = 40;
+    EXPECT_EQ(get(0, CLASS), get(0, STATE)) << "a tree is saved as the class of its state";
+    const int32_t kept = get(1, STATE);
+    set(0, STATE, 99);
+    set(0, CLASS, TreeInstance::PLANTED);
+    set(1, CLASS, 42);
+    set(2, STATE, -3);
+    set(2, CLASS, 77);
+    writeBytes(g.save("stray.save"), bytes);
+
+    bool loaded = false;
+    const std::string log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"stray.save")); });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(w.m_aTrees[0]->m_iState, TreeInstance::PLANTED) << "an unknown state takes the saved class";
+    EXPECT_EQ(w.m_aTrees[1]->m_iState, kept) << "a known state stays";
+    EXPECT_EQ(w.m_aTrees[2]->m_iState, TreeInstance::WILD) << "with neither known the tree is wild";
+    for (const char* line : {"WARNING: saved tree 0 ", "WARNING: saved tree 1 ", "WARNING: saved tree 2 "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("WARNING: saved tree 3 "), std::string::npos);
 }
 
 // The navigation thread still serves the game: a path between two linked
