@@ -15,12 +15,11 @@
 #include "core/log.h"
 #include "ent/door_instance.h"
 #include "tests/ent/agent_world_test.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/temp_path.h"
 
 namespace {
-
-wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 // A world with a walking agent in every saved field, numbered for saving.
 struct savedAgentWorld : agentWorld {

@@ -15,6 +15,7 @@
 #include "ent/base.h"
 #include "ent/particle_emitter.h"
 #include "ent/particle_once.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
 
@@ -74,8 +75,6 @@ const std::vector<std::pair<std::string, kindTest>>& allKindTests()
     };
     return tests;
 }
-
-wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 } // namespace
 

@@ -13,13 +13,12 @@
 #include "core/log.h"
 #include "ent/citizen.h"
 #include "ent/family.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
 
 namespace {
-
-wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 // A household with someone in every role, a dwelling and a tent behind it.
 struct savedFamilyWorld {

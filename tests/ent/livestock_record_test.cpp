@@ -12,13 +12,12 @@
 #include "core/log.h"
 #include "ent/livestock_animal.h"
 #include "ent/livestock_chick.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
 
 namespace {
-
-wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 struct recordWorld {
     headlessWorld h;

@@ -10,12 +10,11 @@
 #include "ent/door_instance.h"
 #include "ent/nav_node.h"
 #include "ent/nav_wall.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
 
 namespace {
-
-vec3 at(float x, float z) { return vec3(x, 0.0f, z); }
 
 int count(const NavNode* node, const NavNode* other)
 {

@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "ent/nav_wall.h"
+#include "tests/ent/test_helpers.h"
 
 namespace {
-
-vec3 at(float x, float z) { return vec3(x, 0.0f, z); }
 
 struct crossingCase {
     const char* name;

@@ -5,14 +5,13 @@
 
 #include "ent/nav_node.h"
 #include "ent/task.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/headless_world.h"
 
 namespace {
 
 using ai::action;
 using ai::task;
-
-ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, false, false}; }
 
 int16_t countOf(const NavNode* node) { return node->_iRefCount.load(); }
 

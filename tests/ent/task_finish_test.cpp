@@ -12,14 +12,13 @@
 #include "ent/cart.h"
 #include "ent/nav_node.h"
 #include "tests/ent/task_finish_world.h"
+#include "tests/ent/test_helpers.h"
 #include "world/spatial_records.h"
 
 namespace {
 
 using ai::action;
 using ai::task;
-
-ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, false, false}; }
 
 std::string num(float v) { return std::to_string(static_cast<int>(v)); }
 

@@ -13,6 +13,7 @@
 #include "core/archive.h"
 #include "ent/nav_node.h"
 #include "ent/task.h"
+#include "tests/ent/test_helpers.h"
 #include "tests/support/headless_map_view.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/temp_path.h"
@@ -22,8 +23,6 @@ namespace {
 
 using ai::action;
 using ai::task;
-
-wstr widePath(const std::string& path) { return wstr(path.c_str()); }
 
 // A world whose entities and nodes carry their save indexes, as the saved
 // game numbers them before writing.

@@ -8,13 +8,12 @@
 #include "buildings/building.h"
 #include "ent/task.h"
 #include "tests/ent/agent_world_test.h"
+#include "tests/ent/test_helpers.h"
 
 namespace {
 
 using ai::action;
 using ai::task;
-
-ent::resource res(ent::resource::type type) { return ent::resource{type, 0.0f, false, false}; }
 
 struct clayPit : ent::building {
     const char* className() const override { return "building_clay_pit"; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -488,12 +489,20 @@ const rgb kMagenta{255, 0, 255};
 
 class FrameReadback : public FrameGL {
 protected:
+    // The level's maps are written once for the suite: its worlds only read
+    // them, and writing them is a good part of making each world.
+    static void SetUpTestSuite()
+    {
+        s_level = std::make_unique<levelFixture>("vadrel_frame_readback_test");
+        s_level->writeDefaultLevel("testlevel");
+    }
+    static void TearDownTestSuite() { s_level.reset(); }
+
     // A flat level at height 20 with the terrain program, seen from 280
     // units above the ground looking along the horizon: sky above, ground below.
     void buildLevel()
     {
-        m_level.writeDefaultLevel("testlevel");
-        world().m_sMapFolder = m_level.folder();
+        world().m_sMapFolder = s_level->folder();
         world().m_sMapLevel = "testlevel";
         world().createMapProgram();
         world().createTerrainProgram();
@@ -537,7 +546,7 @@ protected:
         world().m_pMainMenu->setVisible(false);
         world().m_bPaused = false;
     }
-    levelFixture m_level{"vadrel_frame_readback_test"};
+    static inline std::unique_ptr<levelFixture> s_level;
 };
 
 // The ground lies below the horizon and the sky above it, straight to the

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -129,8 +131,8 @@ public:
     savedGameWorld() : m_useFront(h.world().m_seams, m_front)
     {
         m_previousUser = gUserDirectory;
-        gUserDirectory = utf8ToWide(str(m_folder.path().string().c_str()));
-        fs::create_directories(m_folder.path() / "save");
+        gUserDirectory = utf8ToWide(str(m_folder->path().string().c_str()));
+        fs::create_directories(m_folder->path() / "save");
         uiMapView& w = h.world();
         w.m_sMapFolder = testMapFolder();
         w.m_fnProcessorCount = [] { return 3; };
@@ -138,7 +140,7 @@ public:
     }
     ~savedGameWorld() { gUserDirectory = m_previousUser; }
 
-    fs::path save(const char* name) const { return m_folder.path() / "save" / name; }
+    fs::path save(const char* name) const { return m_folder->path() / "save" / name; }
     std::vector<char> saved(const char* name) const { return fileBytes(save(name)); }
     bool posted(const std::string& text) const
     {
@@ -147,14 +149,79 @@ public:
         return false;
     }
 
-    tempFolder m_folder;
+    // A user folder of its own for the next test of a shared game, with
+    // nothing posted or shown yet.
+    void freshUserFolder()
+    {
+        m_folder.emplace();
+        gUserDirectory = utf8ToWide(str(m_folder->path().string().c_str()));
+        fs::create_directories(m_folder->path() / "save");
+        m_front.m_aMessages.clear();
+        m_front.m_aCursors.clear();
+    }
+    const fs::path& userFolder() const { return m_folder->path(); }
+
+private:
+    std::optional<tempFolder> m_folder{std::in_place};
+
+public:
     headlessMapView h;
     recordingFrontEnd m_front;
     scopedSeam<frontEndSeam> m_useFront;
     wstr m_previousUser;
 };
 
-TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
+// Starting level06 is most of a test's cost under the sanitizers. The tests
+// that only save from a running level, or only read files the game refuses,
+// leave it as they found it and share one start of each kind; a test that
+// goes on to change the level (a frame more, a game loaded into it) is its
+// last user, and the next test starts it afresh. The sharers stand together
+// in the file, the last user after them, and no other game is made while a
+// shared one is kept.
+class SavedGameThreads : public ::testing::Test {
+protected:
+    enum class startKind { level, campAfterTenFrames };
+
+    static void TearDownTestSuite() { s_shared.reset(); }
+    void TearDown() override
+    {
+        if (m_bChangesTheStart) s_shared.reset();
+    }
+
+    // The start of this kind, as this test finds it with its own user folder.
+    savedGameWorld& sharedStart(startKind kind)
+    {
+        if (s_shared && s_kind != kind) s_shared.reset();
+        if (!s_shared) {
+            s_shared = std::make_unique<savedGameWorld>();
+            s_kind = kind;
+            uiMapView& w = s_shared->h.world();
+            s_started = w.startLevel("level06", true, 0);
+            if (s_started && kind == startKind::campAfterTenFrames) {
+                w.spawnCamp(w.m_pLevel->m_vStart);
+                s_shared->h.tick(10);
+            }
+        } else {
+            s_shared->freshUserFolder();
+        }
+        return *s_shared;
+    }
+    static bool started() { return s_started; }
+    // The same start for a test that changes it.
+    savedGameWorld& lastUseOfSharedStart(startKind kind)
+    {
+        m_bChangesTheStart = true;
+        return sharedStart(kind);
+    }
+
+private:
+    static inline std::unique_ptr<savedGameWorld> s_shared;
+    static inline startKind s_kind = startKind::level;
+    static inline bool s_started = false;
+    bool m_bChangesTheStart = false;
+};
+
+TEST_F(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -197,7 +264,7 @@ TEST(SavedGameThreads, ASavedTownLoadsBackTwiceInARow)
 // Games saved while the camp's well was a plain building still load: the
 // file is read again with wells as plain buildings, and the well keeps its
 // water.
-TEST(SavedGameThreads, AGameSavedWithAPlainCampWellLoads)
+TEST_F(SavedGameThreads, AGameSavedWithAPlainCampWellLoads)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -229,7 +296,7 @@ TEST(SavedGameThreads, AGameSavedWithAPlainCampWellLoads)
     EXPECT_EQ(log.find("holds its wells as plain buildings"), std::string::npos) << log;
 }
 
-TEST(SavedGameThreads, AGameSavedWithPlainDepositsLoads)
+TEST_F(SavedGameThreads, AGameSavedWithPlainDepositsLoads)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -260,13 +327,11 @@ TEST(SavedGameThreads, AGameSavedWithPlainDepositsLoads)
     }
 }
 
-TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
+TEST_F(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
 {
-    savedGameWorld g;
+    savedGameWorld& g = sharedStart(startKind::campAfterTenFrames);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
-    w.spawnCamp(w.m_pLevel->m_vStart);
-    g.h.tick(10);
     w.saveGame(wstr(u"good.save"));
     const std::vector<char> good = g.saved("good.save");
     ASSERT_FALSE(good.empty());
@@ -334,50 +399,6 @@ TEST(SavedGameThreads, DamagedFilesAreRefusedAndTheRunningGameStays)
     EXPECT_TRUE(g.saved("after.save") == before) << "a refused load leaves the game as it was";
 }
 
-// A tree's state and the class it was saved as disagree, or its state is one
-// the game never sets: the tree loads, with a warning, in a state it can have.
-TEST(SavedGameThreads, ATreesStrayStateOrClassLoadsRepairedWithAWarning)
-{
-    savedGameWorld g;
-    uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
-    g.h.tick(2);
-    ASSERT_GE(w.m_aTrees.size(), 3);
-    w.saveGame(wstr(u"trees.save"));
-    std::vector<char> bytes = g.saved("trees.save");
-    const std::string tag = "placed_trees";
-    const auto from = bytes.begin() + saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
-    const auto it = std::search(from, bytes.end(), tag.begin(), tag.end());
-    ASSERT_NE(it, bytes.end());
-    const size_t first = static_cast<size_t>(it - bytes.begin()) + tag.size() + 4;
-    const auto field = [&](int tree, size_t at) { return &bytes[first + static_cast<size_t>(tree) * 56 + at]; };
-    const auto get = [&](int tree, size_t at) {
-        int32_t v;
-        std::memcpy(&v, field(tree, at), 4);
-        return v;
-    };
-    const auto set = [&](int tree, size_t at, int32_t v) { std::memcpy(field(tree, at), &v, 4); };
-    constexpr size_t STATE = 32, CLASS = 40;
-    EXPECT_EQ(get(0, CLASS), get(0, STATE)) << "a tree is saved as the class of its state";
-    const int32_t kept = get(1, STATE);
-    set(0, STATE, 99);
-    set(0, CLASS, TreeInstance::PLANTED);
-    set(1, CLASS, 42);
-    set(2, STATE, -3);
-    set(2, CLASS, 77);
-    writeBytes(g.save("stray.save"), bytes);
-
-    bool loaded = false;
-    const std::string log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"stray.save")); });
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(w.m_aTrees[0]->m_iState, TreeInstance::PLANTED) << "an unknown state takes the saved class";
-    EXPECT_EQ(w.m_aTrees[1]->m_iState, kept) << "a known state stays";
-    EXPECT_EQ(w.m_aTrees[2]->m_iState, TreeInstance::WILD) << "with neither known the tree is wild";
-    for (const char* line : {"WARNING: saved tree 0 ", "WARNING: saved tree 1 ", "WARNING: saved tree 2 "})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("WARNING: saved tree 3 "), std::string::npos);
-}
-
 // Reads a file of the save folder as the loader's first pass does.
 bool readsThrough(const fs::path& path)
 {
@@ -387,13 +408,11 @@ bool readsThrough(const fs::path& path)
     return ar.isOpen() && saved::readSavedGame(ar, staged, error);
 }
 
-TEST(SavedGameThreads, EveryCutOfAFileIsRefused)
+TEST_F(SavedGameThreads, EveryCutOfAFileIsRefused)
 {
-    savedGameWorld g;
+    savedGameWorld& g = sharedStart(startKind::campAfterTenFrames);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
-    w.spawnCamp(w.m_pLevel->m_vStart);
-    g.h.tick(10);
     w.saveGame(wstr(u"whole.save"));
     const std::vector<char> whole = g.saved("whole.save");
     ASSERT_TRUE(readsThrough(g.save("whole.save")));
@@ -432,13 +451,11 @@ TEST(SavedGameThreads, EveryCutOfAFileIsRefused)
     EXPECT_TRUE(g.posted("damaged"));
 }
 
-TEST(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
+TEST_F(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
 {
-    savedGameWorld g;
+    savedGameWorld& g = lastUseOfSharedStart(startKind::campAfterTenFrames);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
-    w.spawnCamp(w.m_pLevel->m_vStart);
-    g.h.tick(10);
     w.saveGame(wstr(u"whole.save"));
     const std::vector<char> whole = g.saved("whole.save");
     const int64_t afterPicture = saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
@@ -479,6 +496,50 @@ TEST(SavedGameThreads, ChangedBytesAreRefusedOrLoaded)
         }
         for (int64_t at : places) poke(at, whole[static_cast<size_t>(at)]);
     }
+}
+
+// A tree's state and the class it was saved as disagree, or its state is one
+// the game never sets: the tree loads, with a warning, in a state it can have.
+TEST_F(SavedGameThreads, ATreesStrayStateOrClassLoadsRepairedWithAWarning)
+{
+    savedGameWorld g;
+    uiMapView& w = g.h.world();
+    ASSERT_TRUE(w.startLevel("level06", true, 0));
+    g.h.tick(2);
+    ASSERT_GE(w.m_aTrees.size(), 3);
+    w.saveGame(wstr(u"trees.save"));
+    std::vector<char> bytes = g.saved("trees.save");
+    const std::string tag = "placed_trees";
+    const auto from = bytes.begin() + saved::thumbnailOffset(str("level06")) + saved::THUMBNAIL_BYTES;
+    const auto it = std::search(from, bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(it, bytes.end());
+    const size_t first = static_cast<size_t>(it - bytes.begin()) + tag.size() + 4;
+    const auto field = [&](int tree, size_t at) { return &bytes[first + static_cast<size_t>(tree) * 56 + at]; };
+    const auto get = [&](int tree, size_t at) {
+        int32_t v;
+        std::memcpy(&v, field(tree, at), 4);
+        return v;
+    };
+    const auto set = [&](int tree, size_t at, int32_t v) { std::memcpy(field(tree, at), &v, 4); };
+    constexpr size_t STATE = 32, CLASS = 40;
+    EXPECT_EQ(get(0, CLASS), get(0, STATE)) << "a tree is saved as the class of its state";
+    const int32_t kept = get(1, STATE);
+    set(0, STATE, 99);
+    set(0, CLASS, TreeInstance::PLANTED);
+    set(1, CLASS, 42);
+    set(2, STATE, -3);
+    set(2, CLASS, 77);
+    writeBytes(g.save("stray.save"), bytes);
+
+    bool loaded = false;
+    const std::string log = capturedLogOf([&] { loaded = w.loadGame(wstr(u"stray.save")); });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(w.m_aTrees[0]->m_iState, TreeInstance::PLANTED) << "an unknown state takes the saved class";
+    EXPECT_EQ(w.m_aTrees[1]->m_iState, kept) << "a known state stays";
+    EXPECT_EQ(w.m_aTrees[2]->m_iState, TreeInstance::WILD) << "with neither known the tree is wild";
+    for (const char* line : {"WARNING: saved tree 0 ", "WARNING: saved tree 1 ", "WARNING: saved tree 2 "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("WARNING: saved tree 3 "), std::string::npos);
 }
 
 // The navigation thread still serves the game: a path between two linked
@@ -527,11 +588,11 @@ bool aPathRequestCompletes(uiMapView& w)
     return settled() && found.size() >= 2;
 }
 
-TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
+TEST_F(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
 {
-    savedGameWorld g;
+    savedGameWorld& g = sharedStart(startKind::level);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
     w.saveGame(wstr(u"kept.save"));
     const std::vector<char> old = g.saved("kept.save");
     for (const char* group : {"header", "ents", "tail"}) {
@@ -556,11 +617,11 @@ TEST(SavedGameThreads, AFailedWriteKeepsTheOldFileAndLeavesTheGraphFree)
 // it and a target that cannot be replaced. Nothing of the old state changes,
 // no temporary file is left, and the log says so as it does for a failed
 // write.
-TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
+TEST_F(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
 {
-    savedGameWorld g;
+    savedGameWorld& g = sharedStart(startKind::level);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
     const auto entries = [&](const fs::path& folder) {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -574,19 +635,19 @@ TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
     } cases[] = {
         {"the save folder is a file",
          [&] {
-             fs::remove_all(g.m_folder.path() / "save");
-             writeBytes(g.m_folder.path() / "save", {'o', 'l', 'd'});
+             fs::remove_all(g.userFolder() / "save");
+             writeBytes(g.userFolder() / "save", {'o', 'l', 'd'});
          },
-         g.m_folder.path()},
+         g.userFolder()},
         {"the name leaves the save folder",
          [&] {
-             fs::remove_all(g.m_folder.path() / "save");
+             fs::remove_all(g.userFolder() / "save");
              fs::create_directories(g.save(""));
          },
-         g.m_folder.path(), u"../kept.save"},
+         g.userFolder(), u"../kept.save"},
         {"the target is a folder",
          [&] {
-             fs::remove_all(g.m_folder.path() / "save");
+             fs::remove_all(g.userFolder() / "save");
              fs::create_directories(g.save("kept.save") / "inside");
          },
          g.save("")},
@@ -611,11 +672,11 @@ TEST(SavedGameThreads, ASaveTheDiskRefusesChangesNothing)
 }
 
 // A failed autosave rotates nothing: the older copies stay as they were.
-TEST(SavedGameThreads, AFailedAutosaveKeepsTheOlderCopies)
+TEST_F(SavedGameThreads, AFailedAutosaveKeepsTheOlderCopies)
 {
-    savedGameWorld g;
+    savedGameWorld& g = sharedStart(startKind::level);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
     for (int i = 0; i < 2; ++i) w.saveGame(wstr(AUTOSAVE_NAME));
     const std::vector<char> newest = g.saved("autosave.save");
     const std::vector<char> older = g.saved("autosave_previous.save");
@@ -630,13 +691,14 @@ TEST(SavedGameThreads, AFailedAutosaveKeepsTheOlderCopies)
     EXPECT_TRUE(g.saved("autosave_previous.save") == older);
     EXPECT_FALSE(fs::exists(g.save("autosave_previous2.save")));
     EXPECT_FALSE(fs::exists(g.save("autosave_next.save")));
+    w.m_iYear -= 1; // the shared level as it was
 }
 
-TEST(SavedGameThreads, AutosavesRotateUpToFiveFiles)
+TEST_F(SavedGameThreads, AutosavesRotateUpToFiveFiles)
 {
-    savedGameWorld g;
+    savedGameWorld& g = sharedStart(startKind::level);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
     const auto count = [&] {
         int n = 0;
         for (const auto& entry : fs::directory_iterator(g.save(""))) n += entry.is_regular_file() ? 1 : 0;
@@ -650,11 +712,11 @@ TEST(SavedGameThreads, AutosavesRotateUpToFiveFiles)
     EXPECT_FALSE(fs::exists(g.save("autosave_next.save")));
 }
 
-TEST(SavedGameThreads, TheTickAutosavesOnItsIntervalOfRealTime)
+TEST_F(SavedGameThreads, TheTickAutosavesOnItsIntervalOfRealTime)
 {
-    savedGameWorld g;
+    savedGameWorld& g = lastUseOfSharedStart(startKind::level);
+    ASSERT_TRUE(started());
     uiMapView& w = g.h.world();
-    ASSERT_TRUE(w.startLevel("level06", true, 0));
     gSettings.iAutosaveInterval = 2; // the headless world turned it off
     // The world's real time is the frames it ran; a frame's step counts
     // from the next frame on.
@@ -824,7 +886,7 @@ void runPortCases(savedGameWorld& g, const std::vector<portCase>& cases)
     }
 }
 
-TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
+TEST_F(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
 {
     savedGameWorld g;
     const auto deletedNodeAt = [](uiMapView& m, float x) {
@@ -870,7 +932,7 @@ TEST(SavedGameThreads, OlderVersionsBelow400AreBroughtUpToDate)
     runPortCases(g, cases);
 }
 
-TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
+TEST_F(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
 {
     savedGameWorld g;
     const auto deletedNodeAt = [](uiMapView& m, float x) {
@@ -981,7 +1043,7 @@ TEST(SavedGameThreads, OlderVersionsFrom400AreBroughtUpToDate)
     runPortCases(g, cases);
 }
 
-TEST(SavedGameThreads, ALoadedMoveStillGivesBackItsReservation)
+TEST_F(SavedGameThreads, ALoadedMoveStillGivesBackItsReservation)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1029,7 +1091,7 @@ int countOfType(uiMapView& w, const char* type)
 // What the writer settles before writing: entities flagged for removal go,
 // entities spawned this frame are kept, and the worn links beyond the
 // table's limit are left out.
-TEST(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
+TEST_F(SavedGameThreads, TheWriterDropsTrashKeepsNewEntitiesAndClampsTheLinks)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1083,7 +1145,7 @@ int buildingsBeingPlaced(uiMapView& w)
 // placement and writes no ghost, the load ends it too and the world forgets
 // the ghost, so the autosave runs again. A file that does hold a ghost, as
 // the game once wrote them, loads without it and says so.
-TEST(SavedGameThreads, SavingOrLoadingWhilePlacingLeavesNoGhost)
+TEST_F(SavedGameThreads, SavingOrLoadingWhilePlacingLeavesNoGhost)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1193,7 +1255,7 @@ std::vector<char> savedItem(const std::vector<char>& file, const std::string& ta
 // (faded road links) and the loader keeps what it reads (timers on the
 // program clock included). A difference is named by its entity record, or
 // by the road links. The loaded river dock still knows its boat is ordered.
-TEST(SavedGameThreads, AGrownTownComesBackByteForByte)
+TEST_F(SavedGameThreads, AGrownTownComesBackByteForByte)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1278,7 +1340,7 @@ void expectOnlyListedNodes(uiMapView& w)
         for (NavNode* k : n->aNeighbours) check(k, "a neighbour");
 }
 
-TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
+TEST_F(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1333,7 +1395,7 @@ TEST(SavedGameThreads, ANodeTheLoaderDropsLeavesNoReference)
     g.h.tick(30);
 }
 
-TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
+TEST_F(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();
@@ -1377,7 +1439,7 @@ TEST(SavedGameThreads, ALoadThatFailsLateStartsTheMapAfresh)
     w.m_sMapFolder = testMapFolder();
 }
 
-TEST(SavedGameThreads, LoadedFencesStandAgain)
+TEST_F(SavedGameThreads, LoadedFencesStandAgain)
 {
     savedGameWorld g;
     uiMapView& w = g.h.world();

@@ -23,7 +23,7 @@ constexpr int kFramesAfterNotch = 10;
 constexpr int kPanelFrames = 60;
 constexpr int kDialogFrames = 10;
 
-vec2 centreOf(const uiBox& b) { return b.m_vPosition + b.m_vSize * 0.5f; }
+vec2 centreOfBox(const uiBox& b) { return b.m_vPosition + b.m_vSize * 0.5f; }
 
 void frames(scenarioTown& town, int n)
 {
@@ -38,7 +38,7 @@ bool scrollIntoList(scenarioTown& town, uiBox& list, const uiBox& row)
         return row.m_vPosition.y >= list.m_vPosition.y &&
                row.m_vPosition.y + row.m_vSize.y <= list.m_vPosition.y + list.m_vSize.y;
     };
-    town.moveTo(centreOf(list));
+    town.moveTo(centreOfBox(list));
     for (int notch = 0; notch < kMostWheelNotches && !inside(); ++notch) {
         wndProc(nullptr, WM_MOUSEWHEEL, static_cast<uint64_t>(packWords(0, -WHEEL_DELTA)), 0);
         for (int i = 0; i < kFramesAfterNotch; ++i) {
@@ -61,7 +61,7 @@ bool scrollIntoList(scenarioTown& town, uiBox& list, const uiBox& row)
     if (!panel) return ::testing::AssertionFailure() << "no panel opened";
     uiBox* add = panel->childWithTooltip(hud::tr("Click to add resource"));
     if (!add) return ::testing::AssertionFailure() << "the panel offers no goods to add";
-    town.click(centreOf(*add));
+    town.click(centreOfBox(*add));
     frames(town, kDialogFrames);
     auto* chooser = dynamic_cast<uiResourceSelect*>(town.ui().m_pModalDialog);
     if (!chooser) return ::testing::AssertionFailure() << "the goods chooser did not open";
@@ -71,13 +71,13 @@ bool scrollIntoList(scenarioTown& town, uiBox& list, const uiBox& row)
     if (!button) return ::testing::AssertionFailure() << "the chooser does not offer good " << resourceType;
     if (!scrollIntoList(town, *chooser->m_pList, *button))
         return ::testing::AssertionFailure() << "the chooser's list never showed good " << resourceType;
-    town.click(centreOf(*button));
+    town.click(centreOfBox(*button));
     frames(town, kDialogFrames);
     uiEditBox* target = nullptr;
     for (uiBox* child : panel->m_aChildren)
         if (auto* e = dynamic_cast<uiEditBox*>(child)) target = e;
     if (!target) return ::testing::AssertionFailure() << "the new row offers no target box";
-    town.click(centreOf(*target));
+    town.click(centreOfBox(*target));
     for (const char* c = amount; *c; ++c) wndProc(nullptr, WM_CHAR, static_cast<uint64_t>(*c), 0);
     wndProc(nullptr, WM_KEYDOWN, VK_RETURN, 0);
     return ::testing::AssertionSuccess();
