@@ -17,6 +17,7 @@
 #include "render/frame_scene.h"
 #include "render/ground_cover_draw.h"
 #include "render/kept_ground.h"
+#include "render/kept_shadow_maps.h"
 #include "render/programs/object_program.h"
 #include "render/programs/program_builder.h"
 #include "render/programs/terrain_program.h"
@@ -137,8 +138,8 @@ void bindGroundTextures(uiMapView& w)
     bindTextureToUnit(TERRAIN_UNIT_PIT_HEIGHT, GL_TEXTURE_2D, w.m_iPitHeightTexture);
 }
 
-void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, const mat4& lightViewProj, const mat4& bias,
-                   int pass)
+// False when a close stopped it part way.
+bool drawShadowMap(frameScene& scene, uint32_t fbo, int side, const mat4& lightViewProj, const mat4& bias, int pass)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -149,10 +150,21 @@ void drawShadowMap(uiMapView& w, frameScene& scene, uint32_t fbo, int side, cons
     markFramePass("pits");
     scene.drawTerrainPits(lightViewProj, pass);
     glCullFace(GL_BACK);
-    if (framePassMayBegin("shadow entities")) scene.drawEntities(lightViewProj, bias, pass);
-    if (framePassMayBegin("shadow ground cover")) scene.drawGroundCover(lightViewProj, bias, pass);
+    bool whole = framePassMayBegin("shadow entities");
+    if (whole) scene.drawEntities(lightViewProj, bias, pass);
+    whole = whole && framePassMayBegin("shadow ground cover");
+    if (whole) scene.drawGroundCover(lightViewProj, bias, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    (void)w;
+    return whole && !closeRequested();
+}
+
+// A map whose inputs are those it was drawn from is left as it is.
+void drawShadowMapUnlessKept(uiMapView& w, frameScene& scene, keptShadowMap& kept, uint32_t fbo, int side,
+                             const mat4& lightViewProj, const mat4& bias, int pass, const char* section)
+{
+    const shadowMapInputs inputs = shadowMapInputsOf(w, pass, side, lightViewProj);
+    if (shadowMapKept(kept, inputs) || !framePassSectionMayBegin(section)) return;
+    keepShadowMap(kept, inputs, drawShadowMap(scene, fbo, side, lightViewProj, bias, pass));
 }
 
 // Only the pits and what the entities and the ground cover put there cast
@@ -163,12 +175,13 @@ void drawShadowMaps(uiMapView& w, frameScene& scene)
     if (quality == 0) return;
     w.m_bDepthPass = true;
     const int maxTexels = w.m_renderLimits.iMaxTextureSize;
-    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0 && framePassSectionMayBegin("near shadow map"))
-        drawShadowMap(w, scene, w.m_iShadowFBO, nearShadowMapSide(maxTexels, quality), w.m_mLightViewProjection,
-                      w.m_mShadowBias, RENDER_PASS_SHADOW);
-    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0 && framePassSectionMayBegin("far shadow map"))
-        drawShadowMap(w, scene, w.m_iLowShadowFBO, farShadowMapSide(maxTexels), w.m_mLowLightViewProjection,
-                      w.m_mLowShadowBias, RENDER_PASS_LOW_SHADOW);
+    if (w.m_bDrawHiShadow && w.m_iShadowFBO != 0)
+        drawShadowMapUnlessKept(w, scene, w.m_keptNearShadow, w.m_iShadowFBO, nearShadowMapSide(maxTexels, quality),
+                                w.m_mLightViewProjection, w.m_mShadowBias, RENDER_PASS_SHADOW, "near shadow map");
+    if (w.m_bDrawLoShadow && w.m_iLowShadowFBO != 0)
+        drawShadowMapUnlessKept(w, scene, w.m_keptFarShadow, w.m_iLowShadowFBO, farShadowMapSide(maxTexels),
+                                w.m_mLowLightViewProjection, w.m_mLowShadowBias, RENDER_PASS_LOW_SHADOW,
+                                "far shadow map");
     w.m_bDepthPass = false;
 }
 

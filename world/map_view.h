@@ -28,6 +28,7 @@
 #include "hud/hud_panels.h"
 #include "render/gl_building_renderer.h"
 #include "render/kept_ground.h"
+#include "render/kept_shadow_maps.h"
 #include "render/model_buffers.h"
 #include "render/model_draw.h"
 #include "render/programs/ground_cover_programs.h"
@@ -457,6 +458,10 @@ public:
     // the open menu (render/kept_ground.*): drawn again only when the view,
     // the season, the settings or the ground itself change.
     keptGround m_keptGround;
+    // The near and the far shadow map while nothing they show changes
+    // (render/kept_shadow_maps.*).
+    keptShadowMap m_keptNearShadow;
+    keptShadowMap m_keptFarShadow;
     // Set by the frame while the far trees are drawn with the ground, so
     // that the main pass's ground cover draws the near ones alone.
     bool m_bFarTreesWithGround = false;

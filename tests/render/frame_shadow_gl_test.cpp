@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,24 +94,35 @@ protected:
         w.m_renderLimits = {1024, 0, kSide, kSide};
         w.createShadowFBO();
         w.createFrameBuffers();
-        for (auto [model, at] : {std::pair{"plate.tst", vec3(0, 18, 0)}, std::pair{"box.tst", vec3(0, 20, 0)}}) {
-            auto* e = m_world->spawn(new modelEntity(modelIndex(model), at));
-            e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = true;
-            e->m_flCameraDistance = 800.0f;
-        }
-        const vec3 target(0.0f, 20.0f, 0.0f);
+        for (auto [model, at] : {std::pair{"plate.tst", vec3(0, 18, 0)}, std::pair{"box.tst", vec3(0, 20, 0)}})
+            m_pBox = standModel(model, at);
         w.m_vEyePos = vec3(0.0f, 820.0f, 0.01f);
-        makeLookAt(&w.m_mView, w.m_vEyePos, target, vec3(0.0f, 0.0f, -1.0f));
+        makeLookAt(&w.m_mView, w.m_vEyePos, m_vTarget, vec3(0.0f, 0.0f, -1.0f));
         w.m_mProjection = camera::perspective(camera::FIELD_OF_VIEW, 1.0f);
         w.m_matViewProj = w.m_mProjection * w.m_mView;
-        w.m_mLightViewProjection = camera::lightProjection(gflShadowMapSize, gflShadowMapDepth) *
-                                   camera::snappedLightView(gvLightDir, target, gflShadowMapSize);
-        w.m_mLowLightViewProjection = camera::wholeMapLightViewProjection(gvLightDir);
-        w.m_mShadowBias = camera::shadowBias(w.m_mLightViewProjection);
-        w.m_mLowShadowBias = camera::shadowBias(w.m_mLowLightViewProjection);
+        lightFrom(gvLightDir);
         w.renderFrame();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
+    }
+
+    ent::base* standModel(const char* model, const vec3& at)
+    {
+        auto* e = m_world->spawn(new modelEntity(modelIndex(model), at));
+        e->m_bVisible = e->m_bInShadow = e->m_bInLowShadow = true;
+        e->m_flCameraDistance = 800.0f;
+        return e;
+    }
+
+    // The sun's matrices as the camera makes them around the scene.
+    void lightFrom(const vec3& direction)
+    {
+        uiMapView& w = map();
+        w.m_mLightViewProjection = camera::lightProjection(gflShadowMapSize, gflShadowMapDepth) *
+                                   camera::snappedLightView(direction, m_vTarget, gflShadowMapSize);
+        w.m_mLowLightViewProjection = camera::wholeMapLightViewProjection(direction);
+        w.m_mShadowBias = camera::shadowBias(w.m_mLightViewProjection);
+        w.m_mLowShadowBias = camera::shadowBias(w.m_mLowLightViewProjection);
     }
 
     // The window pixel a point of the world lands on.
@@ -149,8 +161,46 @@ protected:
         EXPECT_TRUE(content::writePng(folder, std::string(name) + ".png", image));
     }
 
+    const vec3 m_vTarget = vec3(0.0f, 20.0f, 0.0f);
     settings m_saved = gSettings;
+    ent::base* m_pBox = nullptr;
 };
+
+// What a frame leaves in both shadow maps and shows in the window.
+struct shadowFrame {
+    std::vector<float> m_aNear, m_aFar;
+    std::vector<uint8_t> m_aWindow;
+    bool operator==(const shadowFrame&) const = default;
+};
+
+std::vector<float> depthsOf(uint32_t fbo, int side)
+{
+    std::vector<float> depths(static_cast<size_t>(side * side));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(0, 0, side, side, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return depths;
+}
+
+shadowFrame drawShadowFrame(uiMapView& w, int windowSide)
+{
+    w.renderFrame();
+    shadowFrame frame;
+    frame.m_aNear = depthsOf(w.m_iShadowFBO, nearShadowMapSide(w.m_renderLimits.iMaxTextureSize, 1));
+    frame.m_aFar = depthsOf(w.m_iLowShadowFBO, farShadowMapSide(w.m_renderLimits.iMaxTextureSize));
+    frame.m_aWindow.resize(static_cast<size_t>(windowSide * windowSide * 4));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, windowSide, windowSide, GL_RGBA, GL_UNSIGNED_BYTE, frame.m_aWindow.data());
+    return frame;
+}
+
+// The frame with both maps drawn again whatever they hold.
+shadowFrame drawFreshShadowFrame(uiMapView& w, int windowSide)
+{
+    w.m_keptNearShadow.m_bHeld = w.m_keptFarShadow.m_bHeld = false;
+    return drawShadowFrame(w, windowSide);
+}
 
 // The sun stands towards +x and +z, so the box's shadow falls towards -x
 // and -z on the plate; the other side stays lit either way.
@@ -225,7 +275,9 @@ TEST_F(FrameShadowGL, ATimedFrameListsItsPassesWithTheirTargetsAndPixels)
     markFramePass("after the end");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    // The next frame reuses the first one's queries and reads the same.
+    // The next frame, its maps drawn again, reuses the first one's queries
+    // and reads the same.
+    map().m_keptNearShadow.m_bHeld = map().m_keptFarShadow.m_bHeld = false;
     timer.begin();
     map().renderFrame();
     const std::vector<framePassCost> again = timer.end();
@@ -264,6 +316,53 @@ TEST_F(FrameShadowGL, ASkyOnlyReflectionIsDrawnAgainOnlyWhenTheViewOrTheSkyChang
     gSettings.iReflectionQuality = 1;
     EXPECT_TRUE(reflectionDrawn()) << "a full reflection";
     EXPECT_TRUE(reflectionDrawn()) << "a full reflection every frame";
+}
+
+// A still scene keeps both shadow maps, and the frame shows what drawing
+// them again would; each change of what they are drawn from draws them
+// again, and a map kept past it would show the old shadow.
+TEST_F(FrameShadowGL, AShadowMapIsKeptOnlyWhileWhatItIsDrawnFromStaysTheSame)
+{
+    buildScene(1);
+    uiMapView& w = map();
+    const keptShadowMap &nearMap = w.m_keptNearShadow, &farMap = w.m_keptFarShadow;
+    // The first frame's texture map counts as a change of the ground, which
+    // the second frame's maps are drawn again for.
+    w.renderFrame();
+    ASSERT_EQ(nearMap.m_iDraws, 2);
+    ASSERT_EQ(farMap.m_iDraws, 2);
+    const shadowFrame kept = drawShadowFrame(w, kSide);
+    EXPECT_EQ(nearMap.m_iDraws, 2) << "a still scene";
+    EXPECT_EQ(farMap.m_iDraws, 2) << "a still scene";
+    EXPECT_TRUE(kept == drawFreshShadowFrame(w, kSide)) << "the kept maps differ from those drawn again";
+
+    // Each change stays for the rows after it.
+    struct change {
+        const char* name;
+        std::function<void()> apply;
+        bool nearMap, farMap;
+    };
+    const std::vector<change> changes = {
+        {"the box moved", [&] { m_pBox->m_vPos.x += 40.0f; }, true, true},
+        {"a second box stands", [&] { standModel("box.tst", vec3(150.0f, 20.0f, 0.0f)); }, true, true},
+        {"the sun moved", [&] { lightFrom(vec3(0.6f, 0.7f, 0.2f).normalized()); }, true, true},
+        {"the camera moved", [&] { w.m_matViewProj[12] += 0.25f; }, true, true},
+        {"the game's time ran on", [&] { w.m_dYearTime += 1.0; }, true, true},
+        {"the clock ran on under casters that may move with it", [&] { w.m_pClock->advance(0.5); }, true, true},
+        {"the ground changed", [&] { ++w.m_iGroundChanges; }, true, true},
+        {"the box came nearer than the far map reaches", [&] { m_pBox->m_flCameraDistance = 400.0f; }, false, true},
+        {"the box left the near map's light", [&] { m_pBox->m_bInShadow = false; }, true, false},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const int nearDraws = nearMap.m_iDraws, farDraws = farMap.m_iDraws;
+        c.apply();
+        const shadowFrame drawn = drawShadowFrame(w, kSide);
+        EXPECT_EQ(nearMap.m_iDraws, nearDraws + (c.nearMap ? 1 : 0));
+        EXPECT_EQ(farMap.m_iDraws, farDraws + (c.farMap ? 1 : 0));
+        EXPECT_TRUE(drawn == drawFreshShadowFrame(w, kSide)) << "the kept maps differ from those drawn again";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace

@@ -500,4 +500,42 @@ TEST_F(Level06Seasons, TheWaterDrawnWhereItCanShowCoversThePixelsOfTheWholePlane
     w.updateCamera();
 }
 
+// With shadows on, a frame that keeps both shadow maps shows, pixel for
+// pixel, the frame that draws them again: the level's trees and plants
+// stand in them.
+TEST_F(Level06Seasons, AFrameKeepingItsShadowMapsShowsTheFrameThatDrawsThemAgain)
+{
+    uiMapView& w = level06().world();
+    const uint32_t litNear = w.m_iShadowMap, litFar = w.m_iLowShadowMap;
+    const renderTargetLimits limits = w.m_renderLimits;
+    gSettings.iShadowQuality = 1;
+    w.m_renderLimits.iMaxTextureSize = 1024;
+    w.createShadowFBO();
+    ASSERT_NE(w.m_iShadowFBO, 0u);
+    ASSERT_NE(w.m_iLowShadowFBO, 0u);
+    sceneFrame kept, fresh;
+    // The first frame's texture map counts as a change of the ground: the
+    // second draws the maps again.
+    for (int settle = 0; settle < 2; ++settle) drawFrame(w, kept);
+    const int nearDraws = w.m_keptNearShadow.m_iDraws, farDraws = w.m_keptFarShadow.m_iDraws;
+    drawFrame(w, kept);
+    EXPECT_EQ(w.m_keptNearShadow.m_iDraws, nearDraws) << "a still frame keeps the near map";
+    EXPECT_EQ(w.m_keptFarShadow.m_iDraws, farDraws) << "a still frame keeps the far map";
+    w.m_keptNearShadow.m_bHeld = w.m_keptFarShadow.m_bHeld = false;
+    drawFrame(w, fresh);
+    EXPECT_EQ(w.m_keptNearShadow.m_iDraws, nearDraws + 1);
+    int differing = 0;
+    for (size_t i = 0; i < kept.m_aRgb.size(); ++i) differing += kept.m_aRgb[i] != fresh.m_aRgb[i];
+    EXPECT_EQ(differing, 0) << "colour channels differ from the frame that drew its maps again";
+
+    // The suite's other frames are drawn without shadows, from the lit maps.
+    for (uint32_t* fbo : {&w.m_iShadowFBO, &w.m_iLowShadowFBO}) glDeleteFramebuffers(1, fbo);
+    for (uint32_t* map : {&w.m_iShadowMap, &w.m_iLowShadowMap}) glDeleteTextures(1, map);
+    w.m_iShadowFBO = w.m_iLowShadowFBO = 0;
+    w.m_iShadowMap = litNear;
+    w.m_iLowShadowMap = litFar;
+    w.m_renderLimits = limits;
+    w.m_keptNearShadow = w.m_keptFarShadow = keptShadowMap();
+}
+
 } // namespace
