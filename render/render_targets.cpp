@@ -177,6 +177,9 @@ renderTargetLimits uiMapView::currentRenderLimits() const
 
 void uiMapView::createShadowFBO()
 {
+    // New maps hold nothing yet, whatever the frames before drew into the old.
+    m_keptNearShadow.m_bHeld = false;
+    m_keptFarShadow.m_bHeld = false;
     if (gSettings.iShadowQuality < 0)
         logLine("WARNING: iShadowQuality %d is below 0; shadows are off", gSettings.iShadowQuality);
     const int quality = shadowQualityInRange(gSettings.iShadowQuality);

@@ -352,6 +352,7 @@ TEST_F(FrameShadowGL, AShadowMapIsKeptOnlyWhileWhatItIsDrawnFromStaysTheSame)
         {"the ground changed", [&] { ++w.m_iGroundChanges; }, true, true},
         {"the box came nearer than the far map reaches", [&] { m_pBox->m_flCameraDistance = 400.0f; }, false, true},
         {"the box left the near map's light", [&] { m_pBox->m_bInShadow = false; }, true, false},
+        {"the maps were made again", [&] { w.createShadowFBO(); }, true, true},
     };
     for (const change& c : changes) {
         SCOPED_TRACE(c.name);
