@@ -6,6 +6,7 @@
 #include "app/localisation.h"
 #include "buildings/building_placement.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/building_tree_harvest.h"
 #include "buildings/town/building_tree_plant.h"
 #include "buildings/town/town_parts.h"
@@ -87,15 +88,13 @@ void building_forestry::init()
     m_iVacancySex = citizen::MALE;
     m_iMaxLaborers = 0;
     m_flStorageCapacity = 35000.0f;
-    m_aDefaultStockLimits.clear();
-    for (const resource::type type : {resource::LOGS, resource::WOOD, resource::FIREWOOD, resource::BARK})
-        m_aDefaultStockLimits.push(resource{type, type == resource::LOGS ? kLogLimit : kProductLimit, false, false});
-    m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aStockLimits.isEmpty()) {
-        m_aStockLimits = m_aDefaultStockLimits;
-        for (resource& limit : m_aStockLimits)
-            if (limit.m_eType == resource::BARK) limit.m_flAmount = 0.0f;
-    }
+    const bool fresh = limitByDefault(*this, {{resource::LOGS, kLogLimit},
+                                              {resource::WOOD, kProductLimit},
+                                              {resource::FIREWOOD, kProductLimit},
+                                              {resource::BARK, kProductLimit}});
+    // A new forestry strips no bark until the player asks for it.
+    for (resource& limit : m_aStockLimits)
+        if (fresh && limit.m_eType == resource::BARK) limit.m_flAmount = 0.0f;
     createFence(str("fence_wood15sections.tst"));
 }
 
