@@ -124,9 +124,12 @@ public:
     void dropQueueTask() override { m_bQueueTaskPending = false; }
 
     // The sliders: the queue keeps only queued batches below the new maximum
-    // and running ones; the queued ones take the new size.
-    virtual void setMaxBatches(int count) = 0;
-    virtual void setBatchSize(int size) = 0;
+    // and running ones; the queued ones take the new size. The supply
+    // requests follow the queue.
+    void setMaxBatches(int count);
+    void setBatchSize(int size);
+    // The supply requests again, from the queue.
+    virtual void rebuildSupplyRequests() = 0;
     // The icons of what the first queued batch lacks, in the panel's box.
     virtual void rebuildMissingIcons(uiBox*) {}
     virtual int batchCount() const = 0;
@@ -135,6 +138,12 @@ public:
 protected:
     // The batches' clock, while the works is active.
     virtual void runBatches(float step) = 0;
+    // The most batches the count slider offers.
+    virtual int mostBatches() const { return batchWorks::MAX_BATCHES; }
+    // The kind's own queue: the queued batches at `first` or later leave it;
+    // every queued batch takes `size`.
+    virtual void dropQueuedFrom(int first) = 0;
+    virtual void resizeQueued(int size) = 0;
     // The icons again, while the panel is open.
     void refreshMissingIcons();
     // The walk that queues the next batch, while the sliders ask for one and

@@ -42,16 +42,16 @@ public:
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void queueBatch() override;
-    void setMaxBatches(int count) override;
-    void setBatchSize(int size) override;
     int batchCount() const override { return m_aBatches.size(); }
     // Wheat and drinking water for the first queued batch, then the fuel of
     // every batch that has not begun distilling; nothing while emptying.
-    void rebuildSupplyRequests();
+    void rebuildSupplyRequests() override;
     batchQueue::row rowOf(int index) const override;
 
 protected:
     void runBatches(float step) override;
+    void dropQueuedFrom(int first) override { batchWorks::dropQueuedFrom(m_aBatches, first); }
+    void resizeQueued(int size) override { batchWorks::resizeQueued(m_aBatches, size); }
 
 private:
     bool asksForOtherFuel() const;

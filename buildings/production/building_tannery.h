@@ -49,16 +49,13 @@ public:
 
     // The product of the batch queued now.
     int32_t chooseProduct() const;
-    // The panel's controls: the sliders keep only queued batches below the
-    // new maximum and resize the queued ones; a cleared product switch takes
-    // out the queued batches of that product.
-    void setMaxBatches(int count) override;
-    void setBatchSize(int size) override;
+    // The panel's product switches: a cleared one takes out the queued
+    // batches of that product.
     void setTanLeather(bool on);
     void setTanSheepskin(bool on);
     // Hides, lime, salt, bark and water for the first queued batch, unless
     // emptying.
-    void rebuildSupplyRequests();
+    void rebuildSupplyRequests() override;
     void rebuildMissingIcons(uiBox* panel) override;
     int batchCount() const override { return m_aBatches.size(); }
 
@@ -68,10 +65,13 @@ public:
 
 protected:
     void runBatches(float step) override;
+    void dropQueuedFrom(int first) override { batchWorks::dropQueuedFrom(m_aBatches, first); }
+    void resizeQueued(int size) override { batchWorks::resizeQueued(m_aBatches, size); }
 
 private:
     std::shared_ptr<ai::task> planStart();
     void dropQueuedOf(int32_t product);
+    void switchProduct(bool& flag, int32_t product, bool on);
 };
 
 } // namespace ent
