@@ -10,6 +10,7 @@
 #include "buildings/production/dock_layout.h"
 #include "buildings/record_fields.h"
 #include "buildings/stock_defaults.h"
+#include "buildings/town/town_kit.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -104,11 +105,9 @@ void building_fishery::init()
     if (m_aParts.isEmpty()) {
         addTownPart(*this, "building_fishery.tst", "building_fishery.build");
         for (const vec3& at : {vec3(-63, 23.6f, 100), vec3(-65, 23.6f, 91), vec3(-56, 23.6f, 94)}) {
-            const float heading = static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f;
-            if (buildingPart* barrel = addTownPart(*this, "prop_barrel.tst", nullptr, at, heading)) {
-                barrel->m_flShade = 0.5f;
-                barrel->m_flLodDistance = 1600.0f;
-            }
+            buildingPart* barrel = townKit::addBarrel(*this, at);
+            barrel->m_flShade = 0.5f;
+            barrel->m_flLodDistance = 1600.0f;
         }
     }
     m_vWoodStack = vec3(-100, 0, 60);
