@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/localisation.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/record_fields.h"
 #include "buildings/stock_defaults.h"
@@ -158,7 +159,7 @@ float building_forestry::getPrice(const resource::type& type)
 
 void building_forestry::createNodes()
 {
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+    const mat4& frame = firstPartFrame(*this);
     m_pEntrance = addNode(frame.transformPoint(vec3(0.0f, 0.0f, 0.0f)), true, false, true, true);
     m_pWorkNode = addNode(frame.transformPoint(vec3(-7.0f, 0.0f, -70.0f)), true, false, true, true);
     m_pCartNode = addNode(m_matWorld.transformPoint(vec3(60.0f, 0.0f, -30.0f)), true, false, true, true);
@@ -217,13 +218,8 @@ void building_forestry::startDemolish()
 
 chunk_array<chunk_array<vec3>> building_forestry::getYardPolygons()
 {
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-45, 0, -130), vec3(100, 0, -130), vec3(100, 0, 30), vec3(-45, 0, 30)})
-        yard.push(frame.transformPoint(corner));
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(firstPartFrame(*this),
+                           {vec3(-45, 0, -130), vec3(100, 0, -130), vec3(100, 0, 30), vec3(-45, 0, 30)});
 }
 
 void building_forestry::fireWorker(citizen* worker)
