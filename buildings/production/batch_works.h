@@ -159,4 +159,18 @@ protected:
     uiBox* m_pPanel = nullptr;
 };
 
+// A batch works whose queued batches wait with progress -1 (the
+// distillery, the tannery): the batch list and its queue are kept here.
+template <class Batch>
+class queued_batch_works : public batch_works {
+public:
+    chunk_array<Batch> m_aBatches;
+
+    int batchCount() const override { return m_aBatches.size(); }
+
+protected:
+    void dropQueuedFrom(int first) override { batchWorks::dropQueuedFrom(m_aBatches, first); }
+    void resizeQueued(int size) override { batchWorks::resizeQueued(m_aBatches, size); }
+};
+
 } // namespace ent

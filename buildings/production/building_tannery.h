@@ -18,7 +18,7 @@ struct tanneryBatch {
 // (leather from cow hides, sheepskin from sheep hides); once the hides, lime,
 // salt, bark and water are in, the batch tans for six months. Every running
 // batch needs a worker of its own; one without collects neglect and spoils.
-class building_tannery : public batch_works {
+class building_tannery : public queued_batch_works<tanneryBatch> {
 public:
     // Saves from this version on carry the product of each batch and the two
     // product switches.
@@ -29,7 +29,6 @@ public:
     static constexpr float STOCK_TOLERANCE = 0.1f;
     static constexpr float STATUS_LINE_Y = 192.0f;
 
-    chunk_array<tanneryBatch> m_aBatches;
     bool m_bTanLeather = true;
     bool m_bTanSheepskin = true;
 
@@ -57,7 +56,6 @@ public:
     // emptying.
     void rebuildSupplyRequests() override;
     void rebuildMissingIcons(uiBox* panel) override;
-    int batchCount() const override { return m_aBatches.size(); }
 
     // What the first queued batch still lacks by more than the tolerance.
     std::vector<batchQueue::shortage> shortagesOf(int index) const;
@@ -65,8 +63,6 @@ public:
 
 protected:
     void runBatches(float step) override;
-    void dropQueuedFrom(int first) override { batchWorks::dropQueuedFrom(m_aBatches, first); }
-    void resizeQueued(int size) override { batchWorks::resizeQueued(m_aBatches, size); }
 
 private:
     std::shared_ptr<ai::task> planStart();
