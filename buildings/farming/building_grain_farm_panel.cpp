@@ -32,8 +32,11 @@ void building_grain_farm::fillInfoPanel(uiBuildingProperties* panel)
     });
     p.addChild(add);
 
-    townParts::addFlagBox(p, 520, "Prioritize gathering", m_bPrioritizeGathering)
-        ->setTooltip(hud::tr("Deliver to the farm as soon as possible"), wstr());
+    auto* gathering = new uiCheckBox(townParts::panelPoint(p, 40, 520), hud::tr("Prioritize gathering"));
+    gathering->setChecked(m_bPrioritizeGathering);
+    gathering->setTooltip(hud::tr("Deliver to the farm as soon as possible"), wstr());
+    gathering->setOnClick([this](uiBox* box) { m_bPrioritizeGathering = static_cast<uiCheckBox*>(box)->isChecked(); });
+    p.addChild(gathering);
 
     auto* oxen = new uiCheckBox(townParts::panelPoint(p, 220, 520), hud::tr("Supply for oxen"));
     oxen->setChecked(m_bSupplyForOxen);
