@@ -296,6 +296,11 @@ void building::addFenceWalls()
 
 } // namespace ent
 
+const mat4& firstPartFrame(const ent::building& b)
+{
+    return b.m_aParts.isEmpty() || !b.m_aParts[0] ? b.m_matWorld : b.m_aParts[0]->m_matWorld;
+}
+
 chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners)
 {
     return yardFromCorners(b.m_matWorld, corners);

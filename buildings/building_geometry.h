@@ -59,6 +59,9 @@ navRequestQueue worldNavQueue();
 // The model of a part (its own, then its build model); null when none is loaded.
 model* partModel(const buildingPart& part);
 model* partBuildModel(const buildingPart& part);
+// The frame the first part stands in, in which a kind's model places its
+// doors and yard; the building's own while it has no part.
+const mat4& firstPartFrame(const ent::building& b);
 // A building's one yard from its corners in building space, placed in the
 // world as the building stands: what the world levels and the ghost claims.
 chunk_array<chunk_array<vec3>> yardFromCorners(const ent::building& b, std::initializer_list<vec3> corners);

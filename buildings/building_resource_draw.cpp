@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building_draw.h"
+#include "buildings/building_geometry.h"
 #include "ent/building_part.h"
 #include "world/world_state.h"
 
@@ -67,7 +68,7 @@ void building_resource::draw(const mat4& viewProj, const mat4& shadow)
             chunk_array<float> heights;
             // The potato pile follows the ground it lies on.
             if (type == resource::POTATO_HARVEST) heights.push(gpWorld->getTerrainHeight(m_vPos, false));
-            const mat4& at = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+            const mat4& at = firstPartFrame(*this);
             currentBuildingRenderer().drawModel(pileModelIndex(look.m_szModel), at, heights, look.m_iLayers, 1.0f,
                                                 1.0f);
         }

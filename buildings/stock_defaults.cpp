@@ -15,4 +15,19 @@ void requestByDefault(building& b, std::initializer_list<stockDefault> defaults)
     requestByDefault(b, std::span<const stockDefault>(defaults.begin(), defaults.size()));
 }
 
+bool limitByDefault(building& b, std::span<const stockDefault> defaults)
+{
+    b.m_aDefaultStockLimits.clear();
+    for (const stockDefault& d : defaults) b.m_aDefaultStockLimits.push(resource{d.type, d.amount, false, false});
+    if (b.m_aStockLimitRanges.isEmpty()) b.m_aStockLimitRanges = b.m_aDefaultStockLimits;
+    if (!b.m_aStockLimits.isEmpty()) return false;
+    b.m_aStockLimits = b.m_aDefaultStockLimits;
+    return true;
+}
+
+bool limitByDefault(building& b, std::initializer_list<stockDefault> defaults)
+{
+    return limitByDefault(b, std::span<const stockDefault>(defaults.begin(), defaults.size()));
+}
+
 } // namespace ent

@@ -23,4 +23,11 @@ struct stockDefault {
 void requestByDefault(building& b, std::span<const stockDefault> defaults);
 void requestByDefault(building& b, std::initializer_list<stockDefault> defaults);
 
+// The kind's production limits become the defaults (never saved, so rebuilt
+// on every set-up); a slider without its range reaches as far as its default,
+// and an empty limit list starts at the defaults. True when the limits were
+// filled here, for a kind that starts some of them lower on a new building.
+bool limitByDefault(building& b, std::span<const stockDefault> defaults);
+bool limitByDefault(building& b, std::initializer_list<stockDefault> defaults);
+
 } // namespace ent

@@ -10,6 +10,7 @@
 #include "buildings/production/burn_works.h"
 #include "buildings/record_fields.h"
 #include "buildings/stock_defaults.h"
+#include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
 #include "core/log.h"
@@ -91,9 +92,8 @@ void animal_herd::init()
     building::init();
     m_iMaxWorkers = MAX_WORKERS;
     requestByDefault(*this, {{resource::HAY, REQUEST_PER_ORDER}, {resource::WATER, REQUEST_PER_ORDER}});
-    dropStrangers(m_aAnimals, "herd");
-    dropStrangers(m_aBoughtAnimals, "bought");
-    dropStrangers(m_aIncomingAnimals, "incoming");
+    dropStrangers(animalLists(), m_Rules.m_szAnimal, [this](const base* e) { return isKept(e); });
+    if (m_aParts.isEmpty()) addTownPart(*this, m_Rules.m_szModel, m_Rules.m_szBuildModel);
 }
 
 // ---- Record ----------------------------------------------------------------
@@ -103,8 +103,7 @@ void animal_herd::save(archive& ar)
     building::save(ar);
     recordFields::save(ar, herdFields(*this));
     saveOwnFlags(ar);
-    for (const chunk_array<agent*>* list : {&m_aBoughtAnimals, &m_aAnimals, &m_aIncomingAnimals})
-        animalPen::saveList(ar, *list);
+    saveHerdLists(ar, animalLists());
 }
 
 void animal_herd::load(archive& ar)
@@ -112,9 +111,7 @@ void animal_herd::load(archive& ar)
     building::load(ar);
     recordFields::load(ar, herdFields(*this));
     loadOwnFlags(ar);
-    loadList(ar, m_aBoughtAnimals);
-    loadList(ar, m_aAnimals);
-    loadList(ar, m_aIncomingAnimals);
+    loadHerdLists(ar, animalLists());
     // Countdowns outside 0..1 or not numbers start again; a deadline that is
     // no number is none.
     for (float* countdown : {&m_flBreedingCountdown, &m_flMilkCountdown})
@@ -123,20 +120,13 @@ void animal_herd::load(archive& ar)
     recordFields::repairRange(m_iLivestockLimit, m_Rules.m_iLimitMax, className(), "livestock limit");
 }
 
-void animal_herd::loadList(archive& ar, chunk_array<agent*>& list) { animalPen::loadList(ar, list, className()); }
+herd_keeper::herdLists animal_herd::animalLists() { return {m_aBoughtAnimals, m_aAnimals, m_aIncomingAnimals}; }
 
 bool animal_herd::isKept(const base* e) const { return animalPen::isKept(e, m_Rules.m_szAnimal); }
 
 bool animal_herd::expectAnimalBack(agent* animal)
 {
     return expectBack(m_aAnimals, m_aIncomingAnimals, animal, isKept(animal));
-}
-
-// Once the references resolve: whatever is not of the kept kind (or found
-// nothing) leaves the list, said in the log.
-void animal_herd::dropStrangers(chunk_array<agent*>& list, const char* what)
-{
-    animalPen::dropStrangers(list, m_Rules.m_szAnimal, className(), what);
 }
 
 // ---- Links -----------------------------------------------------------------
@@ -157,9 +147,7 @@ void animal_herd::removeEnt(base* animal, NavNode*)
 
 void animal_herd::forgetFreed(base* freed)
 {
-    dropAnimal(m_aAnimals, freed);
-    dropAnimal(m_aBoughtAnimals, freed);
-    dropAnimal(m_aIncomingAnimals, freed);
+    dropFromLists(animalLists(), freed);
     if (m_pPasture == freed) m_pPasture = nullptr;
     if (m_pGrazingField == freed) m_pGrazingField = nullptr;
 }

@@ -25,6 +25,8 @@ struct herdRules {
     int32_t m_iPlanHome;
     int32_t m_iPlanRelocate;
     int32_t m_iPlanMilk;
+    const char* m_szModel; // the shed's model and its build stages
+    const char* m_szBuildModel;
 };
 
 // The animal buildings that keep a herd standing in the shed and grazing a
@@ -125,8 +127,7 @@ private:
     void feed();
     void dieOfWant();
     void kill(agent* animal, const char* message);
-    void loadList(archive& ar, chunk_array<agent*>& list);
-    void dropStrangers(chunk_array<agent*>& list, const char* what);
+    herdLists animalLists();
     bool walkIsLost(const livestock_animal& beast) const;
     void takeInLost(livestock_animal& beast);
 

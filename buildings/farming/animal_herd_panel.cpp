@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "app/ui/ui_button.h"
-#include "app/ui/ui_check_box.h"
 #include "app/ui/ui_slider_bar.h"
 #include "app/ui/ui_static.h"
 #include "buildings/farming/animal_herd.h"
@@ -49,10 +48,7 @@ void animal_herd::fillInfoPanel(uiBuildingProperties* panel)
     panel->addChild(list);
     list->setAnimals(m_aAnimals);
 
-    auto* fallow = new uiCheckBox(townParts::panelPoint(*panel, 40, 335), hud::tr("Use fallow field if available"));
-    fallow->setChecked(m_bUseFallowField);
-    fallow->setOnClick([this](uiBox* box) { m_bUseFallowField = static_cast<uiCheckBox*>(box)->isChecked(); });
-    panel->addChild(fallow);
+    townParts::addFlagBox(*panel, 335, "Use fallow field if available", m_bUseFallowField);
 
     panel->addChild(new uiStatic(townParts::panelPoint(*panel, 45, 355), hud::scaledSize(100, 18),
                                  hud::tr("Livestock limit:"), false));

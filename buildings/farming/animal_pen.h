@@ -40,18 +40,25 @@ void saveList(archive& ar, const chunk_array<T*>& list)
 // Whether the entity is a live animal of the kept type.
 bool isKept(const base* e, const char* animal);
 
-// Entries that are no kept animal leave the list; each is logged with the
-// line given (`loaded` names them as a load repair, else as the broken-entry
-// error of the update).
-template <class T>
-void dropStrangers(chunk_array<T*>& list, const char* animal, const char* kind, const char* what)
+// Entries that `kept` refuses leave the list; each is logged naming the
+// kind, the list (`what`) and the animal kept there.
+template <class T, class Kept>
+void dropStrangers(chunk_array<T*>& list, Kept kept, const char* animal, const char* kind, const char* what)
 {
     for (int i = list.size() - 1; i >= 0; --i) {
-        if (isKept(list[i], animal)) continue;
+        if (kept(list[i])) continue;
         logLine("WARNING: %s: a %s in the %s list is no %s; it is dropped", kind,
                 list[i] ? list[i]->m_sTypeName.c_str() : "missing entity", what, animal);
         list.erase(i);
     }
+}
+
+// The same for a list of live animals of the kept type.
+template <class T>
+void dropStrangers(chunk_array<T*>& list, const char* animal, const char* kind, const char* what)
+{
+    const auto kept = [animal](const base* e) { return isKept(e, animal); };
+    dropStrangers(list, kept, animal, kind, what);
 }
 
 // The geometry of a pen's wander: the box a fresh animal is put in, the

@@ -13,7 +13,6 @@ public:
     building_cowshed();
     const char* className() const override { return "building_cowshed"; }
 
-    void init() override;
     bool isSourceOf(const resource::type& type) override { return type == resource::MILK; }
     void addCow(agent* animal) override { receiveAnimal(animal); }
     bool buyCattle(deal* d) override { return buyAnimals(d); }

@@ -229,8 +229,8 @@ void building_fenced_yard::createNodes()
 
 chunk_array<chunk_array<vec3>> building_fenced_yard::getYardPolygons()
 {
-    const mat4& at = m_aParts.isEmpty() || !m_aParts[0] ? m_matWorld : m_aParts[0]->m_matWorld;
-    return yardFromCorners(at, {vec3(-40, 0, -40), vec3(45, 0, -40), vec3(45, 0, 40), vec3(-40, 0, 40)});
+    return yardFromCorners(firstPartFrame(*this),
+                           {vec3(-40, 0, -40), vec3(45, 0, -40), vec3(45, 0, 40), vec3(-40, 0, 40)});
 }
 
 chunk_array<chunk_array<vec3>> building_fenced_yard::getGroundOutlines()

@@ -330,7 +330,7 @@ void building_grain_farm::setManager(citizen* manager)
 void building_grain_farm::createNodes()
 {
     if (m_aVehicleNodes.isEmpty() && gpWorld) {
-        const mat4& part = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+        const mat4& part = firstPartFrame(*this);
         if (!m_pEntrance) m_pEntrance = placeNode(part.transformPoint(kEntrance), true, false, nullptr);
         if (!m_pCartNode) m_pCartNode = placeNode(m_matWorld.transformPoint(kCartNode), true, false, nullptr);
         if (!m_pYardNode) m_pYardNode = placeNode(m_matWorld.transformPoint(kYardNode), true, false, nullptr);

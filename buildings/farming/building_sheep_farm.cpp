@@ -1,6 +1,5 @@
 #include "buildings/farming/building_sheep_farm.h"
 
-#include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/random.h"
 #include "ent/livestock_animal.h"
@@ -14,16 +13,11 @@ const herdRules building_sheep_farm::RULES = {
     "sheep", 0.5f, 15.0f * 0.0006f, false, 30, 8.0f, 4.0f,
     "A sheep died of old age", "A sheep died of starvation", "A sheep died of thirst",
     "ERROR: found broken sheep pointer", "trashing sheep",
-    ai::PLAN_SHEEP_TO_PASTURE, ai::PLAN_SHEEP_TO_SHEEP_FARM, ai::PLAN_RELOCATE_SHEEP, ai::PLAN_MILK_SHEEP};
+    ai::PLAN_SHEEP_TO_PASTURE, ai::PLAN_SHEEP_TO_SHEEP_FARM, ai::PLAN_RELOCATE_SHEEP, ai::PLAN_MILK_SHEEP,
+    "building_sheep_farm.tst", "building_sheep_farm.build"};
 // clang-format on
 
 building_sheep_farm::building_sheep_farm() : animal_herd(RULES) {}
-
-void building_sheep_farm::init()
-{
-    animal_herd::init();
-    if (m_aParts.isEmpty()) addTownPart(*this, "building_sheep_farm.tst", "building_sheep_farm.build");
-}
 
 livestock_animal* building_sheep_farm::makeYoung() const { return new sheep(); }
 

@@ -23,7 +23,6 @@ public:
     building_sheep_farm();
     const char* className() const override { return "building_sheep_farm"; }
 
-    void init() override;
     void update() override;
     bool isSourceOf(const resource::type& type) override { return type == resource::MILK || type == resource::WOOL; }
     void arriveAnimal(base* animal) override;

@@ -24,6 +24,31 @@ herd_keeper::herd_keeper(int32_t maxWorkers)
     m_bHasSupplyRequests = true;
 }
 
+void herd_keeper::saveHerdLists(archive& ar, const herdLists& lists)
+{
+    for (const chunk_array<agent*>* list : {&lists.bought, &lists.kept, &lists.incoming})
+        animalPen::saveList(ar, *list);
+}
+
+void herd_keeper::loadHerdLists(archive& ar, const herdLists& lists) const
+{
+    for (chunk_array<agent*>* list : {&lists.bought, &lists.kept, &lists.incoming})
+        animalPen::loadList(ar, *list, className());
+}
+
+void herd_keeper::dropStrangers(const herdLists& lists, const char* animal,
+                                const std::function<bool(const base*)>& isKept) const
+{
+    animalPen::dropStrangers(lists.kept, isKept, animal, className(), "herd");
+    animalPen::dropStrangers(lists.bought, isKept, animal, className(), "bought");
+    animalPen::dropStrangers(lists.incoming, isKept, animal, className(), "incoming");
+}
+
+void herd_keeper::dropFromLists(const herdLists& lists, const base* e)
+{
+    for (chunk_array<agent*>* list : {&lists.kept, &lists.bought, &lists.incoming}) dropAnimal(*list, e);
+}
+
 void herd_keeper::keepWorkPlaces(int32_t maxWorkers)
 {
     m_iMaxWorkers = maxWorkers;

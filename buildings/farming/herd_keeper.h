@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "buildings/building.h"
 
 namespace ent {
@@ -15,7 +17,26 @@ public:
     float m_flShortageDeadline = -1.0f;
 
 protected:
+    // The lists of a keeper that buys its animals and has them sent back
+    // (the herds, the stable).
+    struct herdLists {
+        chunk_array<agent*>& bought;
+        chunk_array<agent*>& kept;
+        chunk_array<agent*>& incoming;
+    };
+
     explicit herd_keeper(int32_t maxWorkers);
+
+    // The lists as records: bought, kept, then incoming. A broken count ends
+    // the load naming the kind.
+    static void saveHerdLists(archive& ar, const herdLists& lists);
+    void loadHerdLists(archive& ar, const herdLists& lists) const;
+    // Once the references resolve, whatever `isKept` refuses (or found
+    // nothing) leaves the lists, said in the log naming the kept animal.
+    void dropStrangers(const herdLists& lists, const char* animal,
+                       const std::function<bool(const base*)>& isKept) const;
+    // A freed animal leaves all three lists.
+    static void dropFromLists(const herdLists& lists, const base* e);
 
     // The entrance and the cart stop at these local places, unless they stand
     // already, then the building's own nodes.

@@ -1,5 +1,6 @@
 #include "buildings/logistics/building_dock.h"
 
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/logistics/dock_water.h"
 #include "buildings/town/town_parts.h"
@@ -48,7 +49,7 @@ void building_dock::update()
     building::update();
 }
 
-mat4 building_dock::pierFrame() const { return m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld; }
+mat4 building_dock::pierFrame() const { return firstPartFrame(*this); }
 
 void building_dock::createNodes()
 {

@@ -68,9 +68,7 @@ void building_stable::init()
         {resource::WATER, 300.0f}, {resource::HAY, 300.0f}, {resource::WHEAT, 300.0f}, {resource::BARLEY, 0.0f},
         {resource::LINSEED, 0.0f}, {resource::HORSESHOE, 8.0f}, {resource::HORSE_TACK, 2.0f}});
     // clang-format on
-    dropStrangers(m_aHorses, "herd");
-    dropStrangers(m_aBoughtHorses, "bought");
-    dropStrangers(m_aIncomingAnimals, "incoming");
+    dropStrangers(horseLists(), "horse", isHorse);
 }
 
 // ---- Record ----------------------------------------------------------------
@@ -79,31 +77,21 @@ void building_stable::save(archive& ar)
 {
     building::save(ar);
     recordFields::save(ar, stableFields(*this));
-    for (const chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
-        animalPen::saveList(ar, *list);
+    saveHerdLists(ar, horseLists());
 }
 
 void building_stable::load(archive& ar)
 {
     building::load(ar);
     recordFields::load(ar, stableFields(*this));
-    for (chunk_array<agent*>* list : {&m_aBoughtHorses, &m_aHorses, &m_aIncomingAnimals})
-        animalPen::loadList(ar, *list, className());
+    loadHerdLists(ar, horseLists());
     recordFields::repairCountdown(m_flBreedingCountdown, className(), "breeding countdown");
     recordFields::repairDeadline(m_flShortageDeadline, className(), "the shortage deadline");
 }
 
 bool building_stable::isHorse(const base* e) { return e && e->isAgent() && dynamic_cast<const horse*>(e); }
 
-void building_stable::dropStrangers(chunk_array<agent*>& list, const char* what)
-{
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (isHorse(list[i])) continue;
-        logLine("WARNING: %s: a %s in the %s list is no horse; it is dropped", className(),
-                list[i] ? list[i]->m_sTypeName.c_str() : "missing entity", what);
-        list.erase(i);
-    }
-}
+herd_keeper::herdLists building_stable::horseLists() { return {m_aBoughtHorses, m_aHorses, m_aIncomingAnimals}; }
 
 // ---- Links -----------------------------------------------------------------
 
@@ -123,12 +111,7 @@ void building_stable::removeEnt(base* animal, NavNode*)
     refreshPanel();
 }
 
-void building_stable::forgetFreed(base* freed)
-{
-    dropAnimal(m_aHorses, freed);
-    dropAnimal(m_aBoughtHorses, freed);
-    dropAnimal(m_aIncomingAnimals, freed);
-}
+void building_stable::forgetFreed(base* freed) { dropFromLists(horseLists(), freed); }
 
 bool building_stable::canDemolish(wstr& reason)
 {
@@ -149,7 +132,7 @@ bool building_stable::isFree(const agent* h)
 void building_stable::update()
 {
     if (m_eState == ACTIVE) {
-        dropStrangers(m_aHorses, "herd");
+        animalPen::dropStrangers(m_aHorses, isHorse, "horse", className(), "herd");
         settleIncoming();
         dieOfOldAge();
         giveBirth();

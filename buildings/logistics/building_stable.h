@@ -65,7 +65,7 @@ private:
     void giveBirth();
     void countDownBreeding();
     void dieOfWant(int feeds);
-    void dropStrangers(chunk_array<agent*>& list, const char* what);
+    herdLists horseLists();
     std::shared_ptr<ai::task> relocate();
 };
 

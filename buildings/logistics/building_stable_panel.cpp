@@ -1,4 +1,3 @@
-#include "app/ui/ui_check_box.h"
 #include "buildings/logistics/building_stable.h"
 #include "buildings/logistics/horse_keeping.h"
 #include "buildings/town/town_parts.h"
@@ -17,10 +16,7 @@ void building_stable::fillInfoPanel(uiBuildingProperties* panel)
     panel->addChild(list);
     list->setAnimals(m_aHorses);
 
-    auto* breed = new uiCheckBox(townParts::panelPoint(*panel, 40, 300), hud::tr("Breed horses"));
-    breed->setChecked(m_bBreedHorses);
-    breed->setOnClick([this](uiBox* box) { m_bBreedHorses = static_cast<uiCheckBox*>(box)->isChecked(); });
-    panel->addChild(breed);
+    townParts::addFlagBox(*panel, 300, "Breed horses", m_bBreedHorses);
 }
 
 wstr building_stable::reserveText(bool water) const { return horseKeeping::reserveText(reserveYears(water), water); }

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "buildings/town/building_granary.h"
+#include "buildings/town/town_kit.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
-#include "core/random.h"
 #include "core/tables.h"
 #include "world/searches.h"
 #include "world/town.h"
@@ -23,8 +23,7 @@ void building_warehouse::init()
     building::init();
     if (m_aParts.isEmpty()) {
         addTownPart(*this, "building_warehouse.tst", "building_warehouse.build");
-        addTownPart(*this, "prop_barrel.tst", nullptr, vec3(12.0f, 9.6f, 29.0f),
-                    static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f);
+        townKit::addBarrel(*this, vec3(12.0f, 9.6f, 29.0f));
     }
     keepWorkPlaces();
     m_iVacancySex = 2;

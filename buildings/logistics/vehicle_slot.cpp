@@ -2,6 +2,7 @@
 
 #include "app/localisation.h"
 #include "buildings/building.h"
+#include "buildings/building_geometry.h"
 #include "core/archive.h"
 #include "core/log.h"
 #include "ent/base_cart.h"
@@ -104,13 +105,7 @@ void vehicleSlotSpan::relocate(vehicleSlot& slot, ent::building* target)
 
 chunk_array<chunk_array<vec3>> shedYardPolygons(const ent::building& shed)
 {
-    const mat4& at = shed.m_aParts.isEmpty() ? shed.m_matWorld : shed.m_aParts[0]->m_matWorld;
-    chunk_array<vec3> yard;
-    for (const vec2& c : {vec2(-84, 7), vec2(74, 7), vec2(74, 85), vec2(-84, 85)})
-        yard.push(at.transformPoint(vec3(c.x, 0, c.y)));
-    chunk_array<chunk_array<vec3>> out;
-    out.push(yard);
-    return out;
+    return yardFromCorners(firstPartFrame(shed), {vec3(-84, 0, 7), vec3(74, 0, 7), vec3(74, 0, 85), vec3(-84, 0, 85)});
 }
 
 void vehicleSlotSpan::relocateOwn(vehicleSlot* slot, ent::building* target) const

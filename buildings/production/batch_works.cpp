@@ -74,6 +74,21 @@ void batch_works::update()
     building::update();
 }
 
+void batch_works::setMaxBatches(int count)
+{
+    m_iMaxBatches = std::clamp(count, 0, mostBatches());
+    dropQueuedFrom(m_iMaxBatches);
+    rebuildSupplyRequests();
+}
+
+void batch_works::setBatchSize(int size)
+{
+    m_iBatchSize = std::clamp(size, 0, batchQueue::MAX_BATCH_SIZE);
+    resizeQueued(m_iBatchSize);
+    rebuildSupplyRequests();
+    refreshMissingIcons();
+}
+
 void batch_works::refreshMissingIcons()
 {
     if (m_pMissingBox && m_pPanel) rebuildMissingIcons(m_pPanel);

@@ -124,9 +124,12 @@ public:
     void dropQueueTask() override { m_bQueueTaskPending = false; }
 
     // The sliders: the queue keeps only queued batches below the new maximum
-    // and running ones; the queued ones take the new size.
-    virtual void setMaxBatches(int count) = 0;
-    virtual void setBatchSize(int size) = 0;
+    // and running ones; the queued ones take the new size. The supply
+    // requests follow the queue.
+    void setMaxBatches(int count);
+    void setBatchSize(int size);
+    // The supply requests again, from the queue.
+    virtual void rebuildSupplyRequests() = 0;
     // The icons of what the first queued batch lacks, in the panel's box.
     virtual void rebuildMissingIcons(uiBox*) {}
     virtual int batchCount() const = 0;
@@ -135,6 +138,12 @@ public:
 protected:
     // The batches' clock, while the works is active.
     virtual void runBatches(float step) = 0;
+    // The most batches the count slider offers.
+    virtual int mostBatches() const { return batchWorks::MAX_BATCHES; }
+    // The kind's own queue: the queued batches at `first` or later leave it;
+    // every queued batch takes `size`.
+    virtual void dropQueuedFrom(int first) = 0;
+    virtual void resizeQueued(int size) = 0;
     // The icons again, while the panel is open.
     void refreshMissingIcons();
     // The walk that queues the next batch, while the sliders ask for one and
@@ -148,6 +157,20 @@ protected:
     void addQueueControls(uiBuildingProperties* panel, int maxBatches);
 
     uiBox* m_pPanel = nullptr;
+};
+
+// A batch works whose queued batches wait with progress -1 (the
+// distillery, the tannery): the batch list and its queue are kept here.
+template <class Batch>
+class queued_batch_works : public batch_works {
+public:
+    chunk_array<Batch> m_aBatches;
+
+    int batchCount() const override { return m_aBatches.size(); }
+
+protected:
+    void dropQueuedFrom(int first) override { batchWorks::dropQueuedFrom(m_aBatches, first); }
+    void resizeQueued(int size) override { batchWorks::resizeQueued(m_aBatches, size); }
 };
 
 } // namespace ent

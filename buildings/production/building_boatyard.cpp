@@ -10,10 +10,10 @@
 #include "buildings/production/building_fishery.h"
 #include "buildings/production/dock_layout.h"
 #include "buildings/record_fields.h"
+#include "buildings/town/town_kit.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
-#include "core/random.h"
 #include "ent/building_part.h"
 #include "ent/fishing_boat.h"
 #include "ent/nav_node.h"
@@ -108,9 +108,8 @@ void building_boatyard::init()
         const vec3 barrels[] = {
             {-75, 19.5f, 36}, {-68, 19.5f, 41}, {27, 19.5f, -55}, {32, 19.5f, -61}, {25, 19.5f, -63}};
         for (int i = 0; i < 5; ++i) {
-            const float heading = static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f;
-            buildingPart* barrel = addTownPart(*this, "prop_barrel.tst", nullptr, barrels[i], heading);
-            if (barrel && i >= 2) barrel->m_flShade = 0.5f;
+            buildingPart* barrel = townKit::addBarrel(*this, barrels[i]);
+            if (i >= 2) barrel->m_flShade = 0.5f;
         }
     }
     m_vWoodStack = vec3(-70, 0, 0);

@@ -212,21 +212,18 @@ void building_brickworks::finishBatch()
     rebuildSupplyRequests();
 }
 
-void building_brickworks::setMaxBatches(int count)
+// A brickworks batch is queued by its state: its progress counts the
+// forming, drying and burning.
+void building_brickworks::dropQueuedFrom(int first)
 {
-    m_iMaxBatches = std::clamp(count, 0, MAX_BATCHES);
-    for (int i = m_aBatches.size() - 1; i >= m_iMaxBatches; --i)
+    for (int i = m_aBatches.size() - 1; i >= first && i >= 0; --i)
         if (m_aBatches[i].m_eState == batch::QUEUED) m_aBatches.erase(i, 1);
-    rebuildSupplyRequests();
 }
 
-void building_brickworks::setBatchSize(int size)
+void building_brickworks::resizeQueued(int size)
 {
-    m_iBatchSize = std::clamp(size, 0, batchQueue::MAX_BATCH_SIZE);
     for (batch& b : m_aBatches)
-        if (b.m_eState == batch::QUEUED) b.m_flAmount = static_cast<float>(m_iBatchSize);
-    rebuildSupplyRequests();
-    refreshMissingIcons();
+        if (b.m_eState == batch::QUEUED) b.m_flAmount = static_cast<float>(size);
 }
 
 void building_brickworks::rebuildSupplyRequests()

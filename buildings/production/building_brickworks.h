@@ -52,12 +52,8 @@ public:
     void advanceForming() override;
     void finishBatch() override;
 
-    // The sliders: the queue keeps only the batches below the new maximum
-    // that have not started; the queued ones take the new size.
-    void setMaxBatches(int count) override;
-    void setBatchSize(int size) override;
     // Clay, sand and water for the first queued batch, unless emptying.
-    void rebuildSupplyRequests();
+    void rebuildSupplyRequests() override;
     void rebuildMissingIcons(uiBox* panel) override;
     int batchCount() const override { return m_aBatches.size(); }
 
@@ -71,6 +67,9 @@ public:
 protected:
     // Drying and burning run on the clock without workers.
     void runBatches(float step) override;
+    int mostBatches() const override { return MAX_BATCHES; }
+    void dropQueuedFrom(int first) override;
+    void resizeQueued(int size) override;
 
 private:
     void makeSmoke();

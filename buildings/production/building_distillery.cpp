@@ -163,20 +163,6 @@ void building_distillery::queueBatch()
     rebuildSupplyRequests();
 }
 
-void building_distillery::setMaxBatches(int count)
-{
-    m_iMaxBatches = std::clamp(count, 0, batchWorks::MAX_BATCHES);
-    batchWorks::dropQueuedFrom(m_aBatches, m_iMaxBatches);
-    rebuildSupplyRequests();
-}
-
-void building_distillery::setBatchSize(int size)
-{
-    m_iBatchSize = std::clamp(size, 0, batchQueue::MAX_BATCH_SIZE);
-    batchWorks::resizeQueued(m_aBatches, m_iBatchSize);
-    rebuildSupplyRequests();
-}
-
 void building_distillery::rebuildSupplyRequests()
 {
     const batchWorks::receivedKeeper keepReceived(*this);

@@ -18,7 +18,7 @@ struct distilleryBatch {
 // times its amount of the chosen fuel from the stock and distils for half a
 // month into horilka. Only as many batches advance as there are workers.
 // The build bar does not offer it.
-class building_distillery : public batch_works {
+class building_distillery : public queued_batch_works<distilleryBatch> {
 public:
     // Saves from this version on keep the queue, the sliders and the pending
     // queue walk; older ones load with an empty queue and the defaults.
@@ -28,8 +28,6 @@ public:
     // Fuel a batch burns per unit of its amount.
     static constexpr float FUEL_PER_UNIT = 3.0f;
     static constexpr float STOCK_TOLERANCE = 0.1f;
-
-    chunk_array<distilleryBatch> m_aBatches;
 
     building_distillery();
     const char* className() const override { return "building_distillery"; }
@@ -42,12 +40,9 @@ public:
     std::shared_ptr<ai::task> getNextTask(citizen* c) override;
     void fillInfoPanel(uiBuildingProperties* panel) override;
     void queueBatch() override;
-    void setMaxBatches(int count) override;
-    void setBatchSize(int size) override;
-    int batchCount() const override { return m_aBatches.size(); }
     // Wheat and drinking water for the first queued batch, then the fuel of
     // every batch that has not begun distilling; nothing while emptying.
-    void rebuildSupplyRequests();
+    void rebuildSupplyRequests() override;
     batchQueue::row rowOf(int index) const override;
 
 protected:

@@ -9,6 +9,8 @@
 #include "buildings/building_placement.h"
 #include "buildings/production/dock_layout.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
+#include "buildings/town/town_kit.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -103,11 +105,9 @@ void building_fishery::init()
     if (m_aParts.isEmpty()) {
         addTownPart(*this, "building_fishery.tst", "building_fishery.build");
         for (const vec3& at : {vec3(-63, 23.6f, 100), vec3(-65, 23.6f, 91), vec3(-56, 23.6f, 94)}) {
-            const float heading = static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f;
-            if (buildingPart* barrel = addTownPart(*this, "prop_barrel.tst", nullptr, at, heading)) {
-                barrel->m_flShade = 0.5f;
-                barrel->m_flLodDistance = 1600.0f;
-            }
+            buildingPart* barrel = townKit::addBarrel(*this, at);
+            barrel->m_flShade = 0.5f;
+            barrel->m_flLodDistance = 1600.0f;
         }
     }
     m_vWoodStack = vec3(-100, 0, 60);
@@ -119,15 +119,9 @@ void building_fishery::init()
     m_iMaxWorkers = 5;
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
-    if (m_aSupplyRequests.isEmpty()) m_aSupplyRequests.push(supply_request{resource::SALT, 400.0f, 0.0f, 0.0f});
-    if (m_aDefaultStockLimits.isEmpty())
-        m_aDefaultStockLimits.push(resource{resource::DRIED_FISH, 1000.0f, false, false});
-    if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aStockLimits.isEmpty()) {
-        // A new dock makes no dried fish until the player asks for it.
-        m_aStockLimits = m_aDefaultStockLimits;
-        m_aStockLimits[0].m_flAmount = 0.0f;
-    }
+    requestByDefault(*this, {{resource::SALT, 400.0f}});
+    // A new dock makes no dried fish until the player asks for it.
+    if (limitByDefault(*this, {{resource::DRIED_FISH, 1000.0f}})) m_aStockLimits[0].m_flAmount = 0.0f;
 }
 
 // --- saved record -------------------------------------------------------------

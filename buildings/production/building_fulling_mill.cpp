@@ -7,6 +7,7 @@
 #include "buildings/production/production_step.h"
 #include "buildings/production/river_bank.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/calendar.h"
@@ -93,11 +94,8 @@ void building_fulling_mill::init()
     }
     m_iMaxWorkers = 2;
     m_bFlatParts = true;
-    if (m_aDefaultStockLimits.isEmpty())
-        m_aDefaultStockLimits.push(resource{resource::BROADCLOTH, 500.0f, false, false});
-    if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
-    if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aSupplyRequests.isEmpty()) m_aSupplyRequests.push(supply_request{resource::WOOL, 500.0f, 0.0f, 0.0f});
+    limitByDefault(*this, {{resource::BROADCLOTH, 500.0f}});
+    requestByDefault(*this, {{resource::WOOL, 500.0f}});
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;
 }

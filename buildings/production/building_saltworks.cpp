@@ -75,9 +75,7 @@ void building_saltworks::init()
     m_iVacancySex = 1;
     m_bHireWomen = false;
     m_iMaxWorkers = 5;
-    if (m_aDefaultStockLimits.isEmpty()) m_aDefaultStockLimits.push(resource{resource::SALT, 1000.0f, false, false});
-    if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
-    if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
+    limitByDefault(*this, {{resource::SALT, 1000.0f}});
     requestByDefault(*this, {{resource::FIREWOOD, 5000.0f},
                              {resource::CHARCOAL, 5000.0f},
                              {resource::WATER, 300.0f},

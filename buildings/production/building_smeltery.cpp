@@ -97,9 +97,7 @@ void building_smeltery::init()
     m_bHireWomen = false;
     m_flStorageCapacity = 5000.0f;
     m_iMaxWorkers = 5;
-    if (m_aDefaultStockLimits.isEmpty()) m_aDefaultStockLimits.push(resource{resource::IRON, 1000.0f, false, false});
-    if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
-    if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
+    limitByDefault(*this, {{resource::IRON, 1000.0f}});
     requestByDefault(*this, {{resource::IRON_ORE, 1000.0f}, {resource::CHARCOAL, 1000.0f}});
     m_bHasTransportOptions = true;
     m_bHasSupplyRequests = true;

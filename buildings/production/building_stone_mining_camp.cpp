@@ -4,6 +4,7 @@
 
 #include "app/localisation.h"
 #include "buildings/production/building_base_deposit.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/random.h"
@@ -49,11 +50,7 @@ void building_stone_mining_camp::init()
     m_iMaxWorkers = WORKERS;
     m_bNoStorage = false;
     m_bNoFullAlert = true;
-    if (m_aDefaultStockLimits.isEmpty()) {
-        m_aDefaultStockLimits.push(resource{resource::STONE, DEFAULT_LIMIT, false, false});
-        m_aDefaultStockLimits.push(resource{resource::LIMESTONE, DEFAULT_LIMIT, false, false});
-    }
-    if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
+    limitByDefault(*this, {{resource::STONE, DEFAULT_LIMIT}, {resource::LIMESTONE, DEFAULT_LIMIT}});
     showPiles();
 }
 

@@ -215,21 +215,6 @@ void building_tannery::queueBatch()
     refreshMissingIcons();
 }
 
-void building_tannery::setMaxBatches(int count)
-{
-    m_iMaxBatches = std::clamp(count, 0, batchWorks::MAX_BATCHES);
-    batchWorks::dropQueuedFrom(m_aBatches, m_iMaxBatches);
-    rebuildSupplyRequests();
-}
-
-void building_tannery::setBatchSize(int size)
-{
-    m_iBatchSize = std::clamp(size, 0, batchQueue::MAX_BATCH_SIZE);
-    batchWorks::resizeQueued(m_aBatches, m_iBatchSize);
-    rebuildSupplyRequests();
-    refreshMissingIcons();
-}
-
 void building_tannery::dropQueuedOf(int32_t product)
 {
     for (int i = m_aBatches.size() - 1; i >= 0; --i)
@@ -238,20 +223,15 @@ void building_tannery::dropQueuedOf(int32_t product)
     refreshMissingIcons();
 }
 
-void building_tannery::setTanLeather(bool on)
-{
-    m_bTanLeather = on;
-    if (!on)
-        dropQueuedOf(resource::LEATHER);
-    else
-        refreshMissingIcons();
-}
+void building_tannery::setTanLeather(bool on) { switchProduct(m_bTanLeather, resource::LEATHER, on); }
 
-void building_tannery::setTanSheepskin(bool on)
+void building_tannery::setTanSheepskin(bool on) { switchProduct(m_bTanSheepskin, resource::SHEEPSKIN, on); }
+
+void building_tannery::switchProduct(bool& flag, int32_t product, bool on)
 {
-    m_bTanSheepskin = on;
+    flag = on;
     if (!on)
-        dropQueuedOf(resource::SHEEPSKIN);
+        dropQueuedOf(product);
     else
         refreshMissingIcons();
 }

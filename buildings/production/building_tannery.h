@@ -18,7 +18,7 @@ struct tanneryBatch {
 // (leather from cow hides, sheepskin from sheep hides); once the hides, lime,
 // salt, bark and water are in, the batch tans for six months. Every running
 // batch needs a worker of its own; one without collects neglect and spoils.
-class building_tannery : public batch_works {
+class building_tannery : public queued_batch_works<tanneryBatch> {
 public:
     // Saves from this version on carry the product of each batch and the two
     // product switches.
@@ -29,7 +29,6 @@ public:
     static constexpr float STOCK_TOLERANCE = 0.1f;
     static constexpr float STATUS_LINE_Y = 192.0f;
 
-    chunk_array<tanneryBatch> m_aBatches;
     bool m_bTanLeather = true;
     bool m_bTanSheepskin = true;
 
@@ -49,18 +48,14 @@ public:
 
     // The product of the batch queued now.
     int32_t chooseProduct() const;
-    // The panel's controls: the sliders keep only queued batches below the
-    // new maximum and resize the queued ones; a cleared product switch takes
-    // out the queued batches of that product.
-    void setMaxBatches(int count) override;
-    void setBatchSize(int size) override;
+    // The panel's product switches: a cleared one takes out the queued
+    // batches of that product.
     void setTanLeather(bool on);
     void setTanSheepskin(bool on);
     // Hides, lime, salt, bark and water for the first queued batch, unless
     // emptying.
-    void rebuildSupplyRequests();
+    void rebuildSupplyRequests() override;
     void rebuildMissingIcons(uiBox* panel) override;
-    int batchCount() const override { return m_aBatches.size(); }
 
     // What the first queued batch still lacks by more than the tolerance.
     std::vector<batchQueue::shortage> shortagesOf(int index) const;
@@ -72,6 +67,7 @@ protected:
 private:
     std::shared_ptr<ai::task> planStart();
     void dropQueuedOf(int32_t product);
+    void switchProduct(bool& flag, int32_t product, bool on);
 };
 
 } // namespace ent

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/building_geometry.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/globals.h"
@@ -58,12 +59,7 @@ void building_thatchery::init()
         createFence(str("fence_wood15sections.tst"));
     }
     setThatcheryDefaults(*this);
-    if (m_aDefaultStockLimits.isEmpty()) {
-        m_aDefaultStockLimits.push(resource{resource::THATCH, DEFAULT_LIMIT, false, false});
-        m_aDefaultStockLimits.push(resource{resource::REED, DEFAULT_LIMIT, false, false});
-    }
-    if (m_aStockLimits.isEmpty()) m_aStockLimits = m_aDefaultStockLimits;
-    if (m_aStockLimitRanges.isEmpty()) m_aStockLimitRanges = m_aDefaultStockLimits;
+    limitByDefault(*this, {{resource::THATCH, DEFAULT_LIMIT}, {resource::REED, DEFAULT_LIMIT}});
 }
 
 void building_thatchery::save(archive& ar)

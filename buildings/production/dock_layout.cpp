@@ -1,6 +1,7 @@
 #include "buildings/production/dock_layout.h"
 
 #include "buildings/building.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "ent/building_part.h"
 #include "ent/nav_node.h"
@@ -55,8 +56,7 @@ bool fishingSpotsOnWaterAt(const vec3& point)
 
 chunk_array<chunk_array<vec3>> yards(const ent::building& b, const dockLayout& layout)
 {
-    // The parts' frame: the first part's matrix where it has one.
-    const mat4& frame = !b.m_aParts.isEmpty() && b.m_aParts[0] ? b.m_aParts[0]->m_matWorld : b.m_matWorld;
+    const mat4& frame = firstPartFrame(b);
     chunk_array<chunk_array<vec3>> out;
     for (const chunk_array<vec3>& corners : layout.m_aYards) {
         chunk_array<vec3> polygon;

@@ -12,10 +12,7 @@ void apply(building& b, const kind& k)
     b.m_bHireWomen = false;
     b.m_iMaxWorkers = k.workers;
     if (k.skill != 0) b.m_iSkill = k.skill;
-    b.m_aDefaultStockLimits.clear();
-    for (const stockDefault& d : k.limits) b.m_aDefaultStockLimits.push(resource{d.type, d.amount, false, false});
-    if (b.m_aStockLimits.isEmpty()) b.m_aStockLimits = b.m_aDefaultStockLimits;
-    if (b.m_aStockLimitRanges.isEmpty()) b.m_aStockLimitRanges = b.m_aDefaultStockLimits;
+    limitByDefault(b, k.limits);
     requestByDefault(b, k.requests);
     b.m_bHasTransportOptions = k.supplyOptions;
     b.m_bHasSupplyRequests = k.supplyOptions;

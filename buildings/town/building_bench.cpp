@@ -1,5 +1,6 @@
 #include "buildings/town/building_bench.h"
 
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/random.h"
@@ -57,7 +58,7 @@ void building_bench::addSeatNode(int index, const vec3& world)
 void building_bench::createNodes()
 {
     makeSeats();
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+    const mat4& frame = firstPartFrame(*this);
     const vec3 local[3] = {vec3(5.0f, 0.0f, -8.0f), vec3(5.0f, 0.0f, 0.0f), vec3(5.0f, 0.0f, 8.0f)};
     for (int i = 0; i < 3; ++i) addSeatNode(i, frame.transformPoint(local[i]));
 }

@@ -26,7 +26,7 @@ void building_camp_center::init()
     if (!m_aParts.isEmpty()) return;
     townKit::addPart(*this, "building_camp_center.tst", nullptr);
     for (const vec3& at : {vec3(17, 0, 31), vec3(16, 0, 22), vec3(1, 0, -6), vec3(-7, 0, -5), vec3(-6, 0, -13)})
-        townKit::addPart(*this, "prop_barrel.tst", nullptr, at, townKit::draw01() * 350.0f);
+        townKit::addBarrel(*this, at);
     townKit::addPart(*this, "camp_center_axe.tst", nullptr, vec3(19, 0, 60));
     townKit::addPart(*this, "namet02_basket2.tst", nullptr, vec3(25, 0, 36));
 }

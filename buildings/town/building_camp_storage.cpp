@@ -19,8 +19,7 @@ void building_camp_storage::init()
     if (!m_aParts.isEmpty()) return;
     townKit::addPart(*this, "building_camp_storage.tst", nullptr);
     for (const vec3& at : {vec3(1, 0, -5), vec3(9, 0, -7), vec3(3, 0, -13)})
-        townKit::addPart(*this, "prop_barrel.tst", nullptr, at, townKit::draw01() * 350.0f)->m_flShade =
-            BARREL_SNOW; // the barrels carry half the snow
+        townKit::addBarrel(*this, at)->m_flShade = BARREL_SNOW; // the barrels carry half the snow
 }
 
 void building_camp_storage::update()

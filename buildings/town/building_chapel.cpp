@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/log.h"
@@ -24,7 +25,7 @@ void building_chapel::init()
 
 void building_chapel::createNodes()
 {
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+    const mat4& frame = firstPartFrame(*this);
     m_pEntrance = addNode(frame.transformPoint(vec3(0.0f, 0.0f, 0.0f)), true, false, false, true);
     m_pCartNode = addNode(frame.transformPoint(vec3(0.0f, 0.0f, 40.0f)), true, false, false, true);
     building::createNodes();

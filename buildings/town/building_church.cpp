@@ -1,5 +1,6 @@
 #include "buildings/town/building_church.h"
 
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_parts.h"
 #include "ent/building_part.h"
 
@@ -31,13 +32,8 @@ void building_church::createNodes()
 
 chunk_array<chunk_array<vec3>> building_church::getYardPolygons()
 {
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-60, 0, -80), vec3(60, 0, -80), vec3(45, 0, 105), vec3(-45, 0, 105)})
-        yard.push(frame.transformPoint(corner));
-    chunk_array<chunk_array<vec3>> yards;
-    yards.push(yard);
-    return yards;
+    return yardFromCorners(firstPartFrame(*this),
+                           {vec3(-60, 0, -80), vec3(60, 0, -80), vec3(45, 0, 105), vec3(-45, 0, 105)});
 }
 
 } // namespace ent

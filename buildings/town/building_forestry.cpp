@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "app/localisation.h"
+#include "buildings/building_geometry.h"
 #include "buildings/building_placement.h"
 #include "buildings/record_fields.h"
+#include "buildings/stock_defaults.h"
 #include "buildings/town/building_tree_harvest.h"
 #include "buildings/town/building_tree_plant.h"
 #include "buildings/town/town_parts.h"
@@ -87,15 +89,13 @@ void building_forestry::init()
     m_iVacancySex = citizen::MALE;
     m_iMaxLaborers = 0;
     m_flStorageCapacity = 35000.0f;
-    m_aDefaultStockLimits.clear();
-    for (const resource::type type : {resource::LOGS, resource::WOOD, resource::FIREWOOD, resource::BARK})
-        m_aDefaultStockLimits.push(resource{type, type == resource::LOGS ? kLogLimit : kProductLimit, false, false});
-    m_aStockLimitRanges = m_aDefaultStockLimits;
-    if (m_aStockLimits.isEmpty()) {
-        m_aStockLimits = m_aDefaultStockLimits;
-        for (resource& limit : m_aStockLimits)
-            if (limit.m_eType == resource::BARK) limit.m_flAmount = 0.0f;
-    }
+    const bool fresh = limitByDefault(*this, {{resource::LOGS, kLogLimit},
+                                              {resource::WOOD, kProductLimit},
+                                              {resource::FIREWOOD, kProductLimit},
+                                              {resource::BARK, kProductLimit}});
+    // A new forestry strips no bark until the player asks for it.
+    for (resource& limit : m_aStockLimits)
+        if (fresh && limit.m_eType == resource::BARK) limit.m_flAmount = 0.0f;
     createFence(str("fence_wood15sections.tst"));
 }
 
@@ -159,7 +159,7 @@ float building_forestry::getPrice(const resource::type& type)
 
 void building_forestry::createNodes()
 {
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+    const mat4& frame = firstPartFrame(*this);
     m_pEntrance = addNode(frame.transformPoint(vec3(0.0f, 0.0f, 0.0f)), true, false, true, true);
     m_pWorkNode = addNode(frame.transformPoint(vec3(-7.0f, 0.0f, -70.0f)), true, false, true, true);
     m_pCartNode = addNode(m_matWorld.transformPoint(vec3(60.0f, 0.0f, -30.0f)), true, false, true, true);
@@ -218,13 +218,8 @@ void building_forestry::startDemolish()
 
 chunk_array<chunk_array<vec3>> building_forestry::getYardPolygons()
 {
-    const mat4 frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
-    chunk_array<vec3> yard;
-    for (const vec3& corner : {vec3(-45, 0, -130), vec3(100, 0, -130), vec3(100, 0, 30), vec3(-45, 0, 30)})
-        yard.push(frame.transformPoint(corner));
-    chunk_array<chunk_array<vec3>> polygons;
-    polygons.push(yard);
-    return polygons;
+    return yardFromCorners(firstPartFrame(*this),
+                           {vec3(-45, 0, -130), vec3(100, 0, -130), vec3(100, 0, 30), vec3(-45, 0, 30)});
 }
 
 void building_forestry::fireWorker(citizen* worker)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "buildings/town/building_shop.h"
+#include "buildings/town/town_kit.h"
 #include "buildings/town/town_parts.h"
 #include "core/archive.h"
 #include "core/random.h"
@@ -14,12 +15,6 @@
 
 namespace ent {
 
-namespace {
-
-float barrelHeading() { return static_cast<float>(gameRandom() % 1000) / 1000.0f * 350.0f; }
-
-} // namespace
-
 building_granary::building_granary() : target_store(20000.0f, 1, 362.0f) {}
 
 void building_granary::init()
@@ -29,7 +24,7 @@ void building_granary::init()
         addTownPart(*this, "building_granary.tst", "building_granary.build");
         for (const vec3& at :
              {vec3(26.0f, 9.6f, randomFloat(-55.0f, -30.0f)), vec3(17.0f, 9.6f, 51.0f), vec3(19.0f, 9.6f, 43.0f)}) {
-            buildingPart* barrel = addTownPart(*this, "prop_barrel.tst", nullptr, at, barrelHeading());
+            buildingPart* barrel = townKit::addBarrel(*this, at);
             barrel->m_flShade = 0.5f;
             barrel->m_flLodDistance = 1500.0f;
         }

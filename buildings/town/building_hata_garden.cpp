@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "buildings/building_geometry.h"
 #include "buildings/town/building_hata.h"
 #include "buildings/town/building_hata_models.h"
 #include "core/geometry.h"
@@ -388,7 +389,7 @@ void building_hata::createGarden()
     chunk_array<chunk_array<vec3>> polygons;
     layoutGardenBeds(polygons);
     if (r % 3 != 0 && gpWorld) {
-        const mat4& frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+        const mat4& frame = firstPartFrame(*this);
         for (const vec3& spot : spots) {
             const vec3 at = frame.transformPoint(spot);
             if (distanceToRoute(at, route) < kPathClearance) continue;

@@ -1,5 +1,6 @@
 #include "buildings/town/building_house.h"
 
+#include "buildings/building_geometry.h"
 #include "buildings/town/town_kit.h"
 #include "ent/building_part.h"
 #include "ent/door_instance.h"
@@ -25,7 +26,7 @@ void building_house::init()
 void building_house::createNodes()
 {
     // The wall runs round three sides; the yard side stays open.
-    const mat4& frame = m_aParts.isEmpty() ? m_matWorld : m_aParts[0]->m_matWorld;
+    const mat4& frame = firstPartFrame(*this);
     const vec3 corners[] = {frame.transformPoint(vec3(-35, 0, -53)), frame.transformPoint(vec3(122, 0, -50)),
                             frame.transformPoint(vec3(122, 0, 60)), frame.transformPoint(vec3(-35, 0, 60))};
     for (int i = 0; i < 3; ++i) addWall(corners[i], corners[i + 1], true, true);

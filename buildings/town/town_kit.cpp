@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "buildings/building.h"
+#include "buildings/town/town_parts.h"
 #include "core/geometry.h"
 #include "core/random.h"
 #include "ent/building_part.h"
@@ -11,17 +12,14 @@
 
 namespace townKit {
 
-namespace {
-
-int modelIndex(const char* file) { return file && gpWorld ? gpWorld->m_assets.getModelIndex(str(file)) : -1; }
-
-} // namespace
-
 buildingPart* addPart(ent::building& b, const char* modelFile, const char* stagesFile, const vec3& at, float heading)
 {
-    auto* part = new buildingPart(modelIndex(modelFile), modelIndex(stagesFile), 1, at, heading, -1);
-    b.m_aParts.push(part);
-    return part;
+    return addTownPart(b, modelFile, stagesFile, at, heading);
+}
+
+buildingPart* addBarrel(ent::building& b, const vec3& at)
+{
+    return addPart(b, "prop_barrel.tst", nullptr, at, draw01() * 350.0f);
 }
 
 NavNode* addEntrance(ent::building& b, const vec3& local)

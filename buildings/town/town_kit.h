@@ -22,6 +22,9 @@ namespace townKit {
 buildingPart* addPart(ent::building& b, const char* modelFile, const char* stagesFile, const vec3& at = vec3(),
                       float heading = 0.0f);
 
+// A barrel prop at a place in the building's own frame, turned at random.
+buildingPart* addBarrel(ent::building& b, const vec3& at);
+
 // An entrance node at a place in the building's own frame, made without
 // placement checks.
 NavNode* addEntrance(ent::building& b, const vec3& local);

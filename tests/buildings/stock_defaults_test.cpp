@@ -31,4 +31,30 @@ TEST(StockDefaults, AnEmptyListTakesTheDefaultsInOrderAndAPlayersListIsKept)
     EXPECT_FLOAT_EQ(loaded.m_aSupplyRequests[0].m_flReceived, 5.0f);
 }
 
+// The defaults are rebuilt on every set-up; the player's limits are filled
+// only when there are none, and the sliders reach as far as the defaults
+// even when a loaded limit stands lower.
+TEST(StockDefaults, LimitsStartAtTheDefaultsAndALoadedLimitIsKept)
+{
+    headlessMapView hw;
+    ent::building fresh;
+    EXPECT_TRUE(ent::limitByDefault(fresh, {{resource::SALT, 1000.0f}, {resource::WATER, 20.0f}}));
+    ASSERT_EQ(fresh.m_aStockLimits.size(), 2);
+    EXPECT_EQ(fresh.m_aStockLimits[1].m_eType, resource::WATER);
+    EXPECT_FLOAT_EQ(fresh.m_aStockLimits[1].m_flAmount, 20.0f);
+    ASSERT_EQ(fresh.m_aStockLimitRanges.size(), 2);
+    EXPECT_FLOAT_EQ(fresh.m_aStockLimitRanges[0].m_flAmount, 1000.0f);
+
+    ent::building loaded;
+    loaded.m_aStockLimits.push(resource{resource::SALT, 3.0f, false, false});
+    loaded.m_aDefaultStockLimits.push(resource{resource::IRON, 1.0f, false, false});
+    EXPECT_FALSE(ent::limitByDefault(loaded, {{resource::SALT, 1000.0f}}));
+    ASSERT_EQ(loaded.m_aStockLimits.size(), 1);
+    EXPECT_FLOAT_EQ(loaded.m_aStockLimits[0].m_flAmount, 3.0f);
+    ASSERT_EQ(loaded.m_aDefaultStockLimits.size(), 1);
+    EXPECT_EQ(loaded.m_aDefaultStockLimits[0].m_eType, resource::SALT);
+    ASSERT_EQ(loaded.m_aStockLimitRanges.size(), 1);
+    EXPECT_FLOAT_EQ(loaded.m_aStockLimitRanges[0].m_flAmount, 1000.0f);
+}
+
 } // namespace

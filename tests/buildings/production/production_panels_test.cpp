@@ -14,6 +14,7 @@
 #include "buildings/production/building_saddlery.h"
 #include "buildings/production/building_saltworks.h"
 #include "buildings/production/building_shoemaker.h"
+#include "buildings/production/building_smeltery.h"
 #include "buildings/production/building_smithy.h"
 #include "buildings/production/building_stone_mining_camp.h"
 #include "buildings/production/building_tailor.h"
@@ -358,6 +359,34 @@ TEST_F(ProductionPanels, TheMiningCampsSlotButtonsOrderAndCancelMiningCarts)
 }
 
 } // namespace
+
+// Each slider reaches as far as its default, not as far as the limit stands
+// now: a limit pulled down to almost nothing can be raised again once the
+// panel is opened anew.
+TEST_F(ProductionPanels, ALoweredLimitReachesItsDefaultAgainWhenThePanelReopens)
+{
+    ent::building* kinds[] = {active<ent::building_stone_mining_camp>(), active<ent::building_smeltery>(),
+                              active<ent::building_weaver>()};
+    for (ent::building* b : kinds) {
+        SCOPED_TRACE(b->className());
+        select(b);
+        std::vector<uiSliderBar*> sliders = widgetsOf<uiSliderBar>();
+        ASSERT_FALSE(sliders.empty());
+        click(sliders[0]->m_vPosition + vec2(1.0f, sliders[0]->m_vSize.y * 0.5f));
+        const float lowered = b->m_aStockLimits[0].m_flAmount;
+        EXPECT_LT(lowered, b->m_aDefaultStockLimits[0].m_flAmount * 0.05f);
+        world().selectBuilding(nullptr);
+        settle();
+        select(b);
+        sliders = widgetsOf<uiSliderBar>();
+        ASSERT_FALSE(sliders.empty());
+        click(centre(sliders[0]));
+        EXPECT_NEAR(b->m_aStockLimits[0].m_flAmount, b->m_aDefaultStockLimits[0].m_flAmount * 0.5f,
+                    b->m_aDefaultStockLimits[0].m_flAmount * 0.05f + 1.0f);
+        world().selectBuilding(nullptr);
+        settle();
+    }
+}
 
 TEST_F(ProductionPanels, WorkshopsShowTheirLimitsAndTheirRequestsInTheSupplyOptions)
 {

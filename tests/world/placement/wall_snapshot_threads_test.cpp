@@ -56,12 +56,34 @@ TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChanges
     const auto snapshot = [&] {
         w.rebuildWallSnapshot();
         ++snapshots;
-        withWalls += !w.m_aWallCopies.isEmpty();
         for (const NavWall* copy : w.m_aWallCopies) {
             ASSERT_NE(copy, nullptr);
             ASSERT_TRUE(whole(*copy)) << "snapshot " << snapshots << ": " << copy->p1.x << "," << copy->p1.z << " - "
                                       << copy->p2.x << "," << copy->p2.z;
         }
+    };
+    const auto live = [&] {
+        std::lock_guard<std::mutex> lock(w.m_mtxWalls);
+        return w.m_aWalls.size();
+    };
+    // Snapshots go on while the thread works through the queue; then, once
+    // it has applied everything (each round ends with a delete, so the count
+    // is right only after the last request), one snapshot shows the walls
+    // that stand and the ghost snaps to them. What the snapshots taken on
+    // the way see depends on the thread's pace; these do not.
+    const auto catchUp = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!queueEmpty(w) || live() != static_cast<int>(standing.size())) {
+            // A stuck thread ends the test; a slow one only makes it longer.
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(4))
+                << "the navigation thread did not take its requests";
+            snapshot();
+            if (testing::Test::HasFatalFailure()) return;
+            std::this_thread::yield();
+        }
+        w.rebuildWallSnapshot();
+        ASSERT_EQ(w.m_aWallCopies.size(), static_cast<int>(standing.size()));
+        withWalls += !w.m_aWallCopies.isEmpty();
         vec3 at;
         float angle = 0.0f;
         if (snapToShore(at, angle)) ++snapped;
@@ -92,24 +114,14 @@ TEST(WallSnapshotThreads, SnapshotsHoldWholeWallsWhileTheNavigationThreadChanges
         }
         snapshot();
         if (HasFatalFailure()) return;
-        // Every so often the snapshots run until the thread has caught up.
-        for (int spin = 0; i % 25 == 24 && spin < 20000 && !queueEmpty(w); ++spin) {
-            snapshot();
+        if (i % 25 == 24) {
+            catchUp();
             if (HasFatalFailure()) return;
         }
     }
-    for (int i = 0; i < 20000 && !queueEmpty(w); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(queueEmpty(w));
-    // The last request taken may still be running: it ends with the count.
-    const auto live = [&] {
-        std::lock_guard<std::mutex> lock(w.m_mtxWalls);
-        return w.m_aWalls.size();
-    };
-    for (int i = 0; i < 20000 && live() != static_cast<int>(standing.size()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(live(), static_cast<int>(standing.size()));
-    w.rebuildWallSnapshot();
-    EXPECT_EQ(w.m_aWallCopies.size(), static_cast<int>(standing.size()));
-    EXPECT_GT(withWalls, 0);
-    EXPECT_GT(snapped, 0);
+    catchUp();
+    if (HasFatalFailure()) return;
+    const int rounds = 400 / 25 + 1;
+    EXPECT_EQ(withWalls, rounds);
+    EXPECT_EQ(snapped, rounds) << "the ghost snaps to the walls standing after each round";
 }
